@@ -1,0 +1,17 @@
+// The one way a run reports a fault and ends.
+#ifndef ZELVORINK_DRIVER_ERROR_H
+#define ZELVORINK_DRIVER_ERROR_H
+
+/// Prints "\a FEHLER <code> - <text> [<Zeile>]", closes every file (the work
+/// file and finished frame files stay on disk) and ends the process with the
+/// code as exit status.
+[[noreturn]] void error(unsigned code);
+
+/// The text printed for a code ("unbekannt ! " for codes without one).
+const char* Error_text(unsigned code);
+
+/// When set, called with the status in place of ending the process; it must
+/// not return (a test harness leaves the run through it). Unset in the program.
+extern void (*End_run_hook)(int status);
+
+#endif

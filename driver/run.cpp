@@ -1,0 +1,63 @@
+// The run: banner, files, reading phase, writing phase, clean-up.
+#include "driver/run.h"
+
+#include <cstdio>
+
+#include "driver/error.h"
+#include "reader/reader.h"
+#include "scene/scene.h"
+#include "variables/variables.h"
+
+static const char Work_file[] = "ANIM.TMP";
+
+// Code page 437: box edges, block characters and umlauts. The box lines are
+// 80 columns wide and end without a line feed: the console wraps after each.
+#define EDGE78 \
+  "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD" \
+  "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD" \
+  "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD" \
+  "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+static const char Banner[] =
+    "\n"
+    "\xD5" EDGE78 "\xB8"
+    "\xB3    ZELVORINK V 1.0b f\x81r  DKB 2.12  -  Animationen Bild f\x81r Bild              \xB3"
+    "\xD4" EDGE78 "\xBE"
+    "                                      \xDC\xDC      \xDB\xDB    Szenen aus einer Vorlage\n"
+    " Vorprozessor f\x81r Animationen             \xDB         ANM0.DAT bis ANMn.DAT\n"
+    "                                          \xDF         Arbeitsdatei ANIM.TMP\n"
+    "                                      \xDF\xDF\xDC\xDC\xDC\xDC\xDC\xDF\xDF     Bis zu 50 Bilder\n"
+    "\n"
+    "\n";
+#undef EDGE78
+
+void Reset_run() {
+  Reset_streams();
+  Reset_variables();
+}
+
+int Zelvorink_main(int argc, char** argv) {
+  Reset_run();
+  Print_text(Banner);
+  if (argc < 2) {
+    Print_text("\aBitte Dateinamen eingeben !\n\n z.B. : ");
+    Print_text(argc > 0 && argv[0] ? argv[0] : "");
+    Print_text(" BEISPIEL.DAT\n\n");
+    Close_all();
+    return 1;
+  }
+  Print_text(argv[1]);
+  Print_text("\n");
+  if (!Open_read(INPUT, argv[1], 8)) error(8);
+  // A work file that is the description itself is refused untouched.
+  if (Create_stream(TEMP, Work_file, true, 8, INPUT, nullptr) != OPEN_OK) error(8);
+
+  Print_text(" Lese Animationsdaten !\n Bitte warten ...\n");
+  parsen(INPUT);
+  Print_text(" Berechne Animationsdateien !\n Bitte warten ...\n");
+  make_scene(TEMP);
+  Print_text(" FERTIG !\n");
+
+  Close_all();
+  std::remove(Work_file);
+  return 0;
+}

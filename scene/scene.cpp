@@ -1,0 +1,21 @@
+// Frame file writer: the template copied once per frame, values put in at every "#".
+#include "scene/scene.h"
+
+#include <cstdio>
+
+#include "driver/error.h"
+#include "reader/stream.h"
+#include "variables/variables.h"
+
+void make_scene(Stream* stream) {
+  for (sc_nr = 0; sc_nr <= Anz_Bilder; sc_nr++) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ANM%d.DAT", sc_nr);
+    Print(" Bearbeite %s...\n", name);
+    if (Create_stream(OUTPUT, name, false, 11, INPUT, stream) != OPEN_OK) error(11);
+    if (!Rewind_stream(stream)) error(8);
+    while (Copy_until(stream, OUTPUT, '#') == '#') Put_value(stream);
+    if (!Close_stream(OUTPUT)) error(11);
+    New_value();
+  }
+}

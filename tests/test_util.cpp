@@ -1,0 +1,93 @@
+// Helpers shared by the tests.
+#include "tests/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "reader/stream.h"
+
+Scoped_temp_dir::Scoped_temp_dir() {
+  char buffer[4096];
+  previous = getcwd(buffer, sizeof buffer) ? buffer : "/";
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zelvorink-test-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) std::abort();
+  path = name.data();
+  if (chdir(path.c_str()) != 0) std::abort();
+}
+
+Scoped_temp_dir::~Scoped_temp_dir() {
+  if (chdir(previous.c_str()) != 0) return;
+  std::string command = "chmod -R u+rwx '" + path + "' 2>/dev/null; rm -rf '" + path + "'";
+  if (std::system(command.c_str()) != 0) return;
+}
+
+std::string Read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> List_dir() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(".")) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Run_result Run_program(const std::string& args, const std::string& prefix) {
+  std::string out = "/tmp/zelvorink-stdout-" + std::to_string(getpid());
+  std::string command = prefix + " '" ZELVORINK_BINARY "' " + args + " > '" + out + "' </dev/null";
+  int raw = std::system(command.c_str());
+  Run_result result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.output = Read_file(out);
+  unlink(out.c_str());
+  return result;
+}
+
+std::string After_banner(const std::string& output) {
+  // A line feed, three box lines of 80 bytes, six lines.
+  std::size_t at = 2 + 3 * 80;
+  for (int line = 0; line < 6; line++) {
+    std::size_t end = output.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "banner cut short";
+      return "";
+    }
+    at = end + 2;
+  }
+  return output.substr(at);
+}
+
+void Open_text(Stream* s, const std::string& bytes, const char* name) {
+  Write_file(name, bytes);
+  ASSERT_TRUE(Open_read(s, name, 8));
+}

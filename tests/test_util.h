@@ -1,0 +1,38 @@
+// Helpers shared by the tests: a private folder per test, files, runs of the program.
+#ifndef ZELVORINK_TESTS_TEST_UTIL_H
+#define ZELVORINK_TESTS_TEST_UTIL_H
+
+#include <string>
+#include <vector>
+
+/// Makes a fresh folder, enters it, and on destruction leaves and removes it.
+struct Scoped_temp_dir {
+  Scoped_temp_dir();
+  ~Scoped_temp_dir();
+  std::string path;
+  std::string previous;
+};
+
+std::string Read_file(const std::string& path);
+void Write_file(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+/// Names in the current folder, sorted.
+std::vector<std::string> List_dir();
+
+struct Run_result {
+  int status;          // exit status, or -1 when the program did not exit
+  std::string output;  // every byte written to standard output
+};
+
+/// Runs the built program in the current folder with a shell argument
+/// string; `prefix` goes before the command (e.g. "ulimit -f 1;").
+Run_result Run_program(const std::string& args, const std::string& prefix = "");
+
+/// The standard output after the banner (the banner must be intact).
+std::string After_banner(const std::string& output);
+
+/// Opens a stream on a file that holds `bytes` (written into the current folder).
+struct Stream;
+void Open_text(Stream* s, const std::string& bytes, const char* name = "input.txt");
+
+#endif

@@ -1,0 +1,82 @@
+// Animated variables: the shared globals, the four fixed tables, definitions
+// and frame values.
+#ifndef ZELVORINK_VARIABLES_VARIABLES_H
+#define ZELVORINK_VARIABLES_VARIABLES_H
+
+#include <cstdint>
+
+struct Stream;
+
+struct Vector_Struct {
+  double x, y, z;
+};
+typedef Vector_Struct VECTOR;
+
+// Shared globals of a run.
+extern std::uint32_t Zeile;     // line counter, from 1; raised by Parse_blanks only
+extern std::int16_t Anz_Bilder; // frame count N: frames 0..N are written
+extern std::int16_t sc_nr;      // number of the frame being written
+
+// Limits of the model.
+enum { MAX_VARIABLES = 10 };     // definitions in all
+enum { NAME_SIZE = 10 };         // names of at most 9 characters
+enum { MAX_FRAME_COUNT = 50 };
+enum { MAX_POSITIONS = MAX_FRAME_COUNT + 1 };
+
+struct spin_struct {
+  char vn[NAME_SIZE];
+  Vector_Struct mp;  // centre
+  Vector_Struct nv;  // radius along each axis
+  double gd;         // current angle, radians
+  double ehg;        // angle step per frame
+};
+
+struct move_struct {
+  char vn[NAME_SIZE];
+  Vector_Struct lp;  // current position
+  double px, py, pz; // step per frame
+};
+
+struct points_struct {
+  char vn[NAME_SIZE];
+  Vector_Struct pos[MAX_POSITIONS];  // position for frame 0, 1, 2, ...
+};
+
+struct crement_struct {
+  char vn[NAME_SIZE];
+  double lw;   // current value
+  double ehg;  // step per frame
+};
+
+extern char Varnames[MAX_VARIABLES][40];
+extern int Max_Var;
+extern spin_struct Cv[MAX_VARIABLES];
+extern int Max_Kreis;
+extern move_struct Mv[MAX_VARIABLES];
+extern int Max_Bewegung;
+extern points_struct PB[MAX_VARIABLES];
+extern int Max_Punkte;
+extern crement_struct Crm[MAX_VARIABLES];
+extern int Max_Crement;
+
+/// 1 if the name is registered, else 0.
+int Exist_var(const char* name);
+
+/// Reads "= KIND arguments" after a new name and stores the variable with its
+/// step worked out from the frame count in force. Raises 13 (no "="), 6 (name
+/// of 10 or more characters), 5 (name taken), 4 (registry full), 15 (frame
+/// count 0), and the token reader's codes for its arguments.
+void Var_Auswertung(const char* name, Stream* stream);
+
+/// Reads a name after a "#" mark (blanks and comments skipped, the ending
+/// character pushed back) and writes its value text for frame sc_nr to
+/// OUTPUT. Raises 14 for a name that is no variable.
+void Put_value(Stream* stream);
+
+/// Steps every variable to the next frame.
+void New_value();
+
+/// Zeroes every table, counter and shared global (Zeile back to 1).
+void Reset_variables();
+
+#endif
