@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "driver/console.h"
 #include "driver/error.h"
 #include "reader/reader.h"
 #include "scene/scene.h"
@@ -17,11 +18,12 @@ static const char Work_file[] = "ANIM.TMP";
   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD" \
   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD" \
   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-static const char Banner[] =
-    "\n"
-    "\xD5" EDGE78 "\xB8"
-    "\xB3    ZELVORINK V 1.0b f\x81r  DKB 2.12  -  Animationen Bild f\x81r Bild              \xB3"
-    "\xD4" EDGE78 "\xBE"
+static const char* const Box[3] = {
+    "\xD5" EDGE78 "\xB8",
+    "\xB3    ZELVORINK V 1.0b f\x81r  DKB 2.12  -  Animationen Bild f\x81r Bild              \xB3",
+    "\xD4" EDGE78 "\xBE",
+};
+static const char Figure[] =
     "                                      \xDC\xDC      \xDB\xDB    Szenen aus einer Vorlage\n"
     " Vorprozessor f\x81r Animationen             \xDB         ANM0.DAT bis ANMn.DAT\n"
     "                                          \xDF         Arbeitsdatei ANIM.TMP\n"
@@ -30,6 +32,15 @@ static const char Banner[] =
     "\n";
 #undef EDGE78
 
+static void Print_banner() {
+  Print_text("\n");
+  for (const char* line : Box) {
+    Print_text(line);
+    if (Console_utf8) Print_text("\n");  // a wide terminal would not wrap after 80 columns
+  }
+  Print_text(Figure);
+}
+
 void Reset_run() {
   Reset_streams();
   Reset_variables();
@@ -37,15 +48,16 @@ void Reset_run() {
 
 int Zelvorink_main(int argc, char** argv) {
   Reset_run();
-  Print_text(Banner);
+  Choose_console();
+  Print_banner();
   if (argc < 2) {
     Print_text("\aBitte Dateinamen eingeben !\n\n z.B. : ");
-    Print_text(argc > 0 && argv[0] ? argv[0] : "");
+    Print_name(argc > 0 && argv[0] ? argv[0] : "");
     Print_text(" BEISPIEL.DAT\n\n");
     Close_all();
     return 1;
   }
-  Print_text(argv[1]);
+  Print_name(argv[1]);
   Print_text("\n");
   if (!Open_read(INPUT, argv[1], 8)) error(8);
   // A work file that is the description itself is refused untouched.

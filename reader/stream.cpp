@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/console.h"
 #include "driver/error.h"
 
 Stream INPUT_STREAM, TEMP_STREAM, OUTPUT_STREAM, CONSOLE_STREAM;
@@ -195,8 +196,28 @@ void Close_all() {
   if (CONSOLE->fill) Write_out(CONSOLE);
 }
 
-void Print_text(const char* text) {
-  Put_text(CONSOLE, text, std::strlen(text));
+// The program's own texts: code page 437, or its characters in UTF-8.
+static void Put_console(const char* text, std::size_t n) {
+  if (Console_utf8) {
+    for (std::size_t i = 0; i < n; i++) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c < 128) {
+        Put_char(CONSOLE, c);
+      } else {
+        const char* utf8 = Cp437_utf8(c);
+        Put_text(CONSOLE, utf8, std::strlen(utf8));
+      }
+    }
+  } else {
+    Put_text(CONSOLE, text, n);
+  }
+  if (Console_live) Flush_stream(CONSOLE);
+}
+
+void Print_text(const char* text) { Put_console(text, std::strlen(text)); }
+
+void Print_name(const char* name) {
+  Put_text(CONSOLE, name, std::strlen(name));  // the user's bytes, untranslated
   if (Console_live) Flush_stream(CONSOLE);
 }
 
@@ -207,8 +228,7 @@ void Print(const char* format, ...) {
   int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   if (n < 0) return;
-  Put_text(CONSOLE, line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
-  if (Console_live) Flush_stream(CONSOLE);
+  Put_console(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
 }
 
 void Reset_streams() {

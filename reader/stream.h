@@ -98,9 +98,12 @@ bool Close_stream(Stream* s);
 /// Closes every open file stream, dropping faults; the console is flushed.
 void Close_all();
 
-/// Console output: formatted text of at most 511 bytes, or any text.
+/// Console output of the program's own texts: formatted text of at most 511
+/// bytes, or any text; in UTF-8 where the console asks for it.
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Print_text(const char* text);
+/// Console output of a name the user gave, byte for byte.
+void Print_name(const char* name);
 
 /// Puts every stream back to closed and empty, the console on standard output.
 void Reset_streams();

@@ -62,15 +62,18 @@ std::vector<std::string> List_dir() {
   return names;
 }
 
-Run_result Run_program(const std::string& args, const std::string& prefix) {
+Run_result Run_command(const std::string& command) {
   std::string out = "/tmp/zelvorink-stdout-" + std::to_string(getpid());
-  std::string command = prefix + " '" ZELVORINK_BINARY "' " + args + " > '" + out + "' </dev/null";
-  int raw = std::system(command.c_str());
+  int raw = std::system(("{ " + command + "; } > '" + out + "' </dev/null").c_str());
   Run_result result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.output = Read_file(out);
   unlink(out.c_str());
   return result;
+}
+
+Run_result Run_program(const std::string& args, const std::string& prefix) {
+  return Run_command(prefix + " '" ZELVORINK_BINARY "' " + args);
 }
 
 std::string After_banner(const std::string& output) {

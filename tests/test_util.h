@@ -24,6 +24,9 @@ struct Run_result {
   std::string output;  // every byte written to standard output
 };
 
+/// Runs a shell command in the current folder, standard input empty.
+Run_result Run_command(const std::string& command);
+
 /// Runs the built program in the current folder with a shell argument
 /// string; `prefix` goes before the command (e.g. "ulimit -f 1;").
 Run_result Run_program(const std::string& args, const std::string& prefix = "");
