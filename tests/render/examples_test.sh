@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Renders every example with the real renderer, through the zelvorink-render
+# that sits beside the zelvorink program, and checks each result: one GIF
+# frame per frame file, a picture that is not black, a first and a last
+# frame that differ. The MOVE example is also made into an MP4 where ffmpeg
+# is installed.
+#
+# usage: examples_test.sh RENDER_BESIDE_PROGRAM EXAMPLES_DIR
+# Exits 77 (reported as skipped) when POV-Ray or ImageMagick is missing.
+set -euo pipefail
+
+render=$(readlink -f "$1")
+examples=$(readlink -f "$2")
+zelvorink=$(dirname "$render")/zelvorink
+unset ZELVORINK
+
+for tool in povray convert identify compare; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed (sudo apt-get install povray imagemagick)"
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf -- "$tmp"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+shopt -s nullglob
+descriptions=("$examples"/*.dat)
+[[ ${#descriptions[@]} -eq 5 ]] || fail "expected five examples, found ${#descriptions[@]}"
+
+for desc in "${descriptions[@]}"; do
+    name=$(basename "$desc" .dat)
+    first=$(grep -m1 -v '^[[:space:]]*$' "$desc" | cut -c1)
+    [[ $first == "{" ]] || fail "$name: does not begin with a brace comment"
+
+    mkdir "$tmp/$name"
+    (cd "$tmp/$name" && "$zelvorink" "$desc" >/dev/null) || fail "$name: zelvorink failed"
+    files=$(find "$tmp/$name" -name 'ANM*.DAT' | wc -l)
+
+    if ! (cd "$tmp" && "$render" -s 64x48 "$desc" >"$name.out" 2>"$name.err"); then
+        fail "$name: zelvorink-render failed"
+        sed 's/^/    /' "$tmp/$name.err" >&2
+        continue
+    fi
+    gif=$tmp/$name.gif
+    [[ $(cat "$tmp/$name.out") == "$gif" ]] || fail "$name: result not reported as $gif"
+    frames=$(identify "$gif" | wc -l)
+    echo "$name: $files frame files, $frames GIF frames"
+    [[ $files -gt 1 && $frames -eq $files ]] || fail "$name: $frames GIF frames for $files frame files"
+
+    convert "$gif" -coalesce "$tmp/$name-%d.png"
+    bright=$(convert "$tmp/$name-0.png" -colorspace Gray -format '%[fx:int(1000*maxima)]' info:)
+    [[ $bright -ge 300 ]] || fail "$name: frame 0 is (almost) black, brightest pixel $bright/1000"
+    diff=$(compare -metric AE "$tmp/$name-0.png" "$tmp/$name-$((frames - 1)).png" null: 2>&1 || true)
+    [[ $diff =~ ^[0-9]+$ && $diff -gt 0 ]] ||
+        fail "$name: the first and the last frame do not differ ($diff)"
+done
+
+if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
+    (cd "$tmp" && "$render" -s 64x48 -o ball.mp4 "$examples/ball.dat" >/dev/null 2>"$tmp/mp4.err") ||
+        { fail "ball.mp4: zelvorink-render failed"; cat "$tmp/mp4.err" >&2; }
+    count=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+        -of default=noprint_wrappers=1:nokey=1 "$tmp/ball.mp4" 2>/dev/null || echo none)
+    want=$(find "$tmp/ball" -name 'ANM*.DAT' | wc -l)
+    echo "ball.mp4: $count video frames"
+    [[ $count == "$want" ]] || fail "ball.mp4 has $count frames, not $want"
+else
+    echo "ffmpeg not installed: MP4 not tried"
+fi
+
+if [[ $failures -ne 0 ]]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "PASS"
