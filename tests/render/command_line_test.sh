@@ -151,7 +151,8 @@ END_ANIMATION
 object { sphere { <0 0 0> #p } }
 EOF
 export RECORD=$tmp/record
-POVRAY=$tmp/povray CONVERT=$tmp/convert run stand_in 0 -s 80x60 -j 3 -r 10 ok.dat
+# a relative POVRAY still works once the run has moved to its scratch folder
+POVRAY=../povray CONVERT=$tmp/convert run stand_in 0 -s 80x60 -j 3 -r 10 ok.dat
 [[ $(cat "$tmp/stand_in.out") == "$tmp/user/ok.gif" ]] || fail "stand_in: did not print $tmp/user/ok.gif"
 [[ -s ok.gif ]] || fail "stand_in: no ok.gif"
 for ((k = 0; k <= 11; k++)); do
