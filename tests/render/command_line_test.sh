@@ -134,7 +134,11 @@ leftovers povfails
 cat >"$tmp/povray" <<'EOF'
 #!/usr/bin/env bash
 printf '%s\n' "$*" >>"$RECORD.povray"
+: >"$RECORD.running/$$"
+find "$RECORD.running" -type f | wc -l >>"$RECORD.at_once"
+sleep 0.05
 for a; do case $a in +O*) echo picture >"${a#+O}" ;; esac; done
+rm "$RECORD.running/$$"
 EOF
 cat >"$tmp/convert" <<'EOF'
 #!/usr/bin/env bash
@@ -151,6 +155,7 @@ END_ANIMATION
 object { sphere { <0 0 0> #p } }
 EOF
 export RECORD=$tmp/record
+mkdir "$RECORD.running"
 # a relative POVRAY still works once the run has moved to its scratch folder
 POVRAY=../povray CONVERT=$tmp/convert run stand_in 0 -s 80x60 -j 3 -r 10 ok.dat
 [[ $(cat "$tmp/stand_in.out") == "$tmp/user/ok.gif" ]] || fail "stand_in: did not print $tmp/user/ok.gif"
@@ -160,6 +165,8 @@ for ((k = 0; k <= 11; k++)); do
         fail "stand_in: no povray call for frame $k"
 done
 [[ $(wc -l <"$RECORD.povray") -eq 12 ]] || fail "stand_in: not 12 povray calls"
+most=$(sort -n "$RECORD.at_once" | tail -n 1)
+[[ $most -le 3 ]] || fail "stand_in: $most renders at once with -j 3"
 [[ $(grep -c '^frame [0-9]*/12$' "$tmp/stand_in.err") -eq 12 ]] || fail "stand_in: not 12 progress lines"
 grep -qx 'frame 12/12' "$tmp/stand_in.err" || fail "stand_in: no 'frame 12/12'"
 frames=$(printf 'ANM%d.png ' {0..11})
