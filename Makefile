@@ -1,10 +1,14 @@
 # Thin wrapper around CMake: `make example` runs the bundled example,
 # `make test` builds and runs every test, `make sanitize` runs them under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, `make fuzz` runs the fuzz
+# target for FUZZ_SECONDS (clang and libFuzzer, in build-fuzz/).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build example test sanitize clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build example test sanitize fuzz clean
 
 all: build
 
@@ -19,8 +23,20 @@ example: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The first finding stops a process (the program's and the tests') and
+# aborts it, so that no exit status of a finding can pass for one of the
+# program's own error codes.
+SANITIZER_OPTIONS = ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+
 sanitize:
-	$(MAKE) test BUILD=build-sanitize CMAKE_EXTRA=-DZELVORINK_SANITIZE=ON
+	$(SANITIZER_OPTIONS) $(MAKE) test BUILD=build-sanitize CMAKE_EXTRA=-DZELVORINK_SANITIZE=ON
+
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DZELVORINK_SANITIZE=ON -DZELVORINK_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zelvorink_fuzz
+	fuzz/run.sh $(FUZZ_BUILD)/fuzz/zelvorink_fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize $(FUZZ_BUILD)

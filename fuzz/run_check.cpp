@@ -1,0 +1,200 @@
+// A whole run inside this process, and the checks that hold for every input.
+#include "fuzz/run_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+#include "driver/error.h"
+#include "driver/run.h"
+#include "variables/variables.h"
+
+namespace {
+
+struct Run_ended {
+  int status;
+};
+
+[[noreturn]] void Leave_run(int status) { throw Run_ended{status}; }
+
+std::string Read_whole(int fd) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    ssize_t n = pread(fd, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return bytes;
+}
+
+std::string Read_named(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  std::string bytes = Read_whole(fd);
+  close(fd);
+  return bytes;
+}
+
+bool Write_named(const char* name, const std::string& bytes) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  return done == bytes.size();
+}
+
+std::vector<std::string> Folder_names() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(".")) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Frame_name(int k) { return "ANM" + std::to_string(k) + ".DAT"; }
+
+// The names a run may leave: the description, the work file, ANM0..ANM50.DAT.
+bool Run_file(const std::string& name) {
+  if (name == "d.dat" || name == "ANIM.TMP") return true;
+  for (int k = 0; k <= MAX_FRAME_COUNT; k++)
+    if (name == Frame_name(k)) return true;
+  return false;
+}
+
+// The bytes of a file as the program writes text: every CR stands before a
+// LF and every LF after a CR, no Ctrl-Z; `no_mark` also forbids "#". Read
+// piece by piece, since frame files can be large.
+bool Text_mode_file(const std::string& name, bool no_mark) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  char before = 0;  // the byte before the current one
+  char buffer[1 << 14];
+  for (ssize_t n; ok && (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t i = 0; ok && i < n; i++) {
+      char c = buffer[i];
+      if (c == '\x1A' || (no_mark && c == '#')) ok = false;
+      if ((before == '\r') != (c == '\n')) ok = false;
+      before = c;
+    }
+  }
+  if (before == '\r') ok = false;
+  close(fd);
+  return ok;
+}
+
+// Reads `head` at `at` and moves past it.
+bool Take(const std::string& text, std::size_t& at, const std::string& head) {
+  if (text.compare(at, head.size(), head) != 0) return false;
+  at += head.size();
+  return true;
+}
+
+// "Zeile <digits>\r\n" at `at`.
+bool Take_trace_line(const std::string& text, std::size_t& at) {
+  if (text.compare(at, 6, "Zeile ") != 0) return false;
+  std::size_t i = at + 6;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') i++;
+  if (i == at + 6 || text.compare(i, 2, "\r\n") != 0) return false;
+  at = i + 2;
+  return true;
+}
+
+}  // namespace
+
+Run_outcome Run_in_process(const char* name) {
+  static int console = -1;
+  if (console < 0) console = memfd_create("zelvorink-console", MFD_CLOEXEC);
+  Run_outcome outcome{-1, std::string()};
+  if (console < 0 || ftruncate(console, 0) != 0 || lseek(console, 0, SEEK_SET) != 0) return outcome;
+
+  std::fflush(stdout);
+  int saved = dup(1);
+  dup2(console, 1);
+  char program[] = "zelvorink";
+  std::vector<char> argument(name, name + std::strlen(name) + 1);
+  char* argv[] = {program, argument.data(), nullptr};
+  End_run_hook = Leave_run;
+  try {
+    outcome.status = Zelvorink_main(2, argv);
+  } catch (const Run_ended& ended) {
+    outcome.status = ended.status;
+  }
+  End_run_hook = nullptr;
+  dup2(saved, 1);
+  close(saved);
+  outcome.console = Read_whole(console);
+  return outcome;
+}
+
+std::string Check_run(const std::string& description) {
+  for (const std::string& name : Folder_names())
+    if (Run_file(name)) unlink(name.c_str());
+  if (!Write_named("d.dat", description)) return "cannot write d.dat";
+
+  Run_outcome run = Run_in_process("d.dat");
+  const int status = run.status;
+  const bool known = status >= 0 && status <= 15 && status != 11 && status != 12;
+  if (!known) return "status " + std::to_string(status) + " is no status of a run in a clean folder";
+
+  // The console: name, reading message, trace lines, frames, closing line.
+  const std::string& console = run.console;
+  const std::string read = "d.dat\r\n Lese Animationsdaten !\r\n Bitte warten ...\r\n";
+  std::size_t at = console.find(read);
+  if (at == std::string::npos) return "no name and reading message on the console";
+  at += read.size();
+  while (Take_trace_line(console, at)) {
+  }
+  int frames_printed = 0;
+  const bool writing = Take(console, at, " Berechne Animationsdateien !\r\n Bitte warten ...\r\n");
+  if (writing)
+    while (Take(console, at, " Bearbeite " + Frame_name(frames_printed) + "...\r\n")) frames_printed++;
+  const std::string rest = console.substr(at);
+  if (status == 0) {
+    if (!writing || rest != " FERTIG !\r\n") return "status 0 without the writing phase and FERTIG last";
+    int expected = Anz_Bilder < 0 ? 0 : Anz_Bilder + 1;
+    if (frames_printed != expected)
+      return std::to_string(frames_printed) + " frame lines for a frame count of " +
+             std::to_string(Anz_Bilder);
+  } else {
+    std::string report = "\a FEHLER " + std::to_string(status) + " - " + Error_text(status) + " [" +
+                         std::to_string(Zeile) + "]\r\n";
+    if (rest != report) return "the console does not end with the report of error " + std::to_string(status);
+  }
+
+  // The folder: exactly the description, the work file after an error, the frames.
+  std::vector<std::string> expected{"d.dat"};
+  if (status != 0) expected.push_back("ANIM.TMP");
+  for (int k = 0; k < frames_printed; k++) expected.push_back(Frame_name(k));
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> names = Folder_names();
+  if (names != expected) {
+    std::string listing;
+    for (const std::string& name : names) listing += " " + name;
+    return "the folder holds" + listing + " after " + std::to_string(frames_printed) + " frame lines";
+  }
+  if (Read_named("d.dat") != description) return "d.dat was changed";
+
+  for (const std::string& name : names)
+    if (name != "d.dat" && !Text_mode_file(name, status == 0))
+      return name + (status == 0 ? " breaks the text-mode byte rules or keeps a '#'"
+                                 : " breaks the text-mode byte rules");
+  return std::string();
+}
