@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes as the animation description of a whole
 // run (reading phase, template capture, writing phase) in a private folder.
-// Any broken promise of Check_run aborts, which the fuzzer reports as a crash.
+// One input in 16 also runs moved onto the edge of a read buffer (see
+// Check_run_at_buffer_edge; 64 KiB of blanks cost as much as many small runs).
+// Any broken promise aborts, which the fuzzer reports as a crash.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +54,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string description(reinterpret_cast<const char*>(data), size);
   if (fchdir(Private_folder) != 0) std::abort();
-  std::string problem = Check_run(description);
+  // FNV-1a of the bytes: the same input always makes the same choice.
+  std::uint32_t hash = 2166136261u;
+  for (char c : description) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::string problem = (hash >> 28) == 0 ? Check_run_at_buffer_edge(description, hash % (size + 1))
+                                          : Check_run(description);
   if (fchdir(Fuzzer_folder) != 0) std::abort();
   if (!problem.empty()) {
     std::fprintf(stderr, "zelvorink_fuzz: %s\n", problem.c_str());

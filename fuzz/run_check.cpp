@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "driver/error.h"
 #include "driver/run.h"
+#include "reader/stream.h"
 #include "variables/variables.h"
 
 namespace {
@@ -117,6 +119,15 @@ bool Take_trace_line(const std::string& text, std::size_t& at) {
   return true;
 }
 
+// What a run showed and left: the status, the console, every file but d.dat.
+struct Run_record {
+  int status;
+  std::string console;
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
+std::string Run_checked(const std::string& description, Run_record* record);
+
 }  // namespace
 
 Run_outcome Run_in_process(const char* name) {
@@ -144,7 +155,23 @@ Run_outcome Run_in_process(const char* name) {
   return outcome;
 }
 
-std::string Check_run(const std::string& description) {
+std::string Check_run(const std::string& description) { return Run_checked(description, nullptr); }
+
+std::string Check_run_at_buffer_edge(const std::string& description, std::size_t edge) {
+  Run_record plain, padded;
+  std::string problem = Run_checked(description, &plain);
+  if (!problem.empty()) return problem;
+  if (edge > description.size()) edge = description.size();
+  problem = Run_checked(std::string(STREAM_BUFFER - edge, ' ') + description, &padded);
+  if (!problem.empty()) return "after " + std::to_string(STREAM_BUFFER - edge) + " spaces: " + problem;
+  if (padded.status != plain.status || padded.console != plain.console || padded.files != plain.files)
+    return "byte " + std::to_string(edge) + " on the edge of a read buffer changes the run";
+  return std::string();
+}
+
+namespace {
+
+std::string Run_checked(const std::string& description, Run_record* record) {
   for (const std::string& name : Folder_names())
     if (Run_file(name)) unlink(name.c_str());
   if (!Write_named("d.dat", description)) return "cannot write d.dat";
@@ -196,5 +223,14 @@ std::string Check_run(const std::string& description) {
     if (name != "d.dat" && !Text_mode_file(name, status == 0))
       return name + (status == 0 ? " breaks the text-mode byte rules or keeps a '#'"
                                  : " breaks the text-mode byte rules");
+  if (record) {
+    record->status = status;
+    record->console = console;
+    record->files.clear();
+    for (const std::string& name : names)
+      if (name != "d.dat") record->files.emplace_back(name, Read_named(name));
+  }
   return std::string();
 }
+
+}  // namespace

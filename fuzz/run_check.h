@@ -4,6 +4,7 @@
 #ifndef ZELVORINK_FUZZ_RUN_CHECK_H
 #define ZELVORINK_FUZZ_RUN_CHECK_H
 
+#include <cstddef>
 #include <string>
 
 struct Run_outcome {
@@ -33,5 +34,11 @@ Run_outcome Run_in_process(const char* name);
 ///    status 0 no "#" is left in a frame file.
 /// Returns "" when all hold, else what broke.
 std::string Check_run(const std::string& description);
+
+/// Check_run on the description, and again with as many spaces before it as
+/// put its byte `edge` on the first place of the second read buffer. Blanks
+/// before the first word change nothing, so both runs must show and leave
+/// the same. Returns "" or what broke.
+std::string Check_run_at_buffer_edge(const std::string& description, std::size_t edge);
 
 #endif

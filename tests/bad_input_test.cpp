@@ -248,6 +248,19 @@ TEST(BadInput, CommentOpenAtTheEndKeepsTheWorkFile) {
   EXPECT_EQ(Read_file("ANIM.TMP"), "T #{");
 }
 
+// A description with every kind of item, moved by blanks so that each of its
+// bytes in turn is the first of a new read buffer: the run is the same.
+TEST(BadInput, EveryByteOnTheEdgeOfAReadBuffer) {
+  const std::string description =
+      "{c}\r\nANIMATION\nCOUNTS 2\nm = MOVE <0 0 0> <2 -1 .5>\ns = SPIN <1 2 3> <2 2 0> 0 1.5708\n"
+      "c = CREMENT 1E1 0\np = POINTS <1 2 3> <4 5 6> <7 8 9>\nEND_ANIMATION x\n#m #s,#c\r\n{ #p }\n# {x}\n p\x1A#q";
+  Scoped_temp_dir dir;
+  for (std::size_t edge = 0; edge <= description.size(); edge++) {
+    std::string problem = Check_run_at_buffer_edge(description, edge);
+    ASSERT_EQ(problem, "") << "byte " << edge << " on the edge";
+  }
+}
+
 // A description with every kind of item; each position in turn gets a NUL or
 // a byte from 128 to 255, in place of the byte there and inserted before it.
 // Whatever the run makes of it, it keeps every promise of Check_run. One test
