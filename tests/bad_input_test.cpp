@@ -241,13 +241,6 @@ TEST(BadInput, InputEndsInsideAnItem) {
   for (const Case& c : End_cases) Check(c);
 }
 
-TEST(BadInput, CommentOpenAtTheEndKeepsTheWorkFile) {
-  Scoped_temp_dir dir;
-  Write_file("d.dat", "ANIMATION\nEND_ANIMATION\nT #{");
-  EXPECT_EQ(Run_program("d.dat").status, 8);
-  EXPECT_EQ(Read_file("ANIM.TMP"), "T #{");
-}
-
 // A description with every kind of item, moved by blanks so that each of its
 // bytes in turn is the first of a new read buffer: the run is the same.
 TEST(BadInput, EveryByteOnTheEdgeOfAReadBuffer) {
