@@ -8,6 +8,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZELVORINK_AVX2_SCAN 1
+#include <cstdint>
+#include <immintrin.h>
+#endif
 
 #include "driver/console.h"
 #include "driver/error.h"
@@ -146,6 +151,65 @@ void Put_text(Stream* s, const char* text, std::size_t n) {
   }
 }
 
+#if ZELVORINK_AVX2_SCAN
+static bool Cpu_has_avx2() {
+  __builtin_cpu_init();  // this runs before main, maybe before the library's own set-up
+  return __builtin_cpu_supports("avx2");
+}
+static const bool Has_avx2 = Cpu_has_avx2();
+
+// The bits of the 64 bytes a, b that equal x.
+__attribute__((target("avx2"))) static inline std::uint64_t Equal_bits(__m256i a, __m256i b,
+                                                                         __m256i x) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, x))) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+             _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, x)))) << 32;
+}
+
+// Run_end 64 bytes at a time, while more than 64 remain: where the run ends
+// inside a block, or where the bytes left begin (after the line feed of a
+// pair that straddles the last block's edge).
+__attribute__((target("avx2"))) static unsigned char* Run_end_blocks(unsigned char* p,
+                                                                     unsigned char* e,
+                                                                     unsigned char mark) {
+  const __m256i vm = _mm256_set1_epi8(static_cast<char>(mark));
+  const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10), eof = _mm256_set1_epi8(26);
+  std::uint64_t paired = 0;  // 1: p[-1] is a carriage return and p[0] its line feed
+  for (; e - p > 64; p += 64) {  // p[64] is in the buffer too
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    std::uint64_t c = Equal_bits(a, b, cr), l = Equal_bits(a, b, lf);
+    std::uint64_t stop = Equal_bits(a, b, vm) | Equal_bits(a, b, eof);
+    std::uint64_t l_after = l >> 1 | static_cast<std::uint64_t>(p[64] == 10) << 63;
+    std::uint64_t c_before = c << 1 | paired;
+    stop |= (c & ~l_after) | (l & ~c_before);
+    if (stop) return p + __builtin_ctzll(stop);
+    paired = c >> 63;
+  }
+  return p + paired;
+}
+#endif
+
+// Where a run of bytes that copying passes on unchanged ends: at the mark,
+// at Ctrl-Z, at a carriage return that no line feed follows within the
+// buffer, or at a line feed that no carriage return precedes within the run;
+// e if the run fills the buffer. A CR LF pair is read as a line feed and
+// written as the same pair again, so it stays in the run.
+static unsigned char* Run_end(unsigned char* p, unsigned char* e, int mark) {
+  unsigned char m = mark >= 0 && mark <= 255 ? static_cast<unsigned char>(mark) : 26;
+#if ZELVORINK_AVX2_SCAN
+  if (Has_avx2) p = Run_end_blocks(p, e, m);
+#endif
+  for (; p < e; p++) {
+    if (*p == 13 && p + 1 < e && p[1] == 10) {
+      p++;
+      continue;
+    }
+    if (*p == m || *p == 13 || *p == 10 || *p == 26) return p;
+  }
+  return e;
+}
+
 int Copy_until(Stream* from, Stream* to, int mark) {
   if (from->pushback != NO_CHAR) {
     int c = Get_char(from);
@@ -154,14 +218,12 @@ int Copy_until(Stream* from, Stream* to, int mark) {
   }
   for (;;) {
     if (from->next == from->end && !Fill_stream(from)) return END_OF_INPUT;
-    unsigned char* p = from->next;
-    unsigned char* e = from->end;
-    while (p < e && *p != mark && *p != 13 && *p != 10 && *p != 26) p++;
+    unsigned char* p = Run_end(from->next, from->end, mark);
     Put_plain(to, from->next, p - from->next);
     from->next = p;
-    if (p == e) continue;
+    if (p == from->end) continue;
     int c = *from->next++;
-    if (c == 13) continue;
+    if (c == 13) continue;  // a carriage return on its own, or the buffer's last byte
     if (c == 10) {
       Put_char(to, 10);
       continue;

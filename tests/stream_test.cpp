@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/run.h"
 #include "reader/stream.h"
@@ -86,6 +87,9 @@ TEST_F(Streams, CreateTruncatesAndRewindRereads) {
 
 TEST_F(Streams, CopyUntilMark) {
   std::string big(3 * STREAM_BUFFER + 17, 'p');
+  auto q = [](std::size_t n) { return std::string(n, 'q'); };
+  std::string lines;  // lines of 110 bytes, each ended by CR LF
+  while (lines.size() < 3 * STREAM_BUFFER) lines += std::string(108, 'a' + lines.size() % 26) + "\r\n";
   struct Row {
     const char* name;
     std::string bytes;
@@ -98,6 +102,22 @@ TEST_F(Streams, CopyUntilMark) {
       {"mark at the buffer edge", std::string(STREAM_BUFFER - 1, 'q') + "#z", std::string(STREAM_BUFFER - 1, 'q'), "z"},
       {"Ctrl-Z at the buffer edge", std::string(STREAM_BUFFER, 'q') + "\x1A#", std::string(STREAM_BUFFER, 'q'), ""},
       {"long run", big + "#" + big, big, big},
+      {"CR LF pair across a 64-byte block edge", q(63) + "\r\n" + q(70) + "#", q(63) + "\r\n" + q(70), ""},
+      {"CR alone at a block's last byte", q(63) + "\r" + q(70) + "#z", q(133), "z"},
+      {"line feed alone at a block's first byte", q(64) + "\n" + q(70), q(64) + "\r\n" + q(70), ""},
+      {"CR before a CR LF pair", q(62) + "\r\r\n" + q(70), q(62) + "\r\n" + q(70), ""},
+      {"mark at a block's first byte", q(64) + "#" + q(70), q(64), q(70)},
+      {"CR alone at the buffer's last byte", q(STREAM_BUFFER - 1) + "\rz#", q(STREAM_BUFFER - 1) + "z", ""},
+      {"line feed alone at the next buffer's first byte", q(STREAM_BUFFER) + "\nz", q(STREAM_BUFFER) + "\r\nz", ""},
+      {"CR LF pair that ends the buffer", q(STREAM_BUFFER - 2) + "\r\n#z", q(STREAM_BUFFER - 2) + "\r\n", "z"},
+      {"mark at the next buffer's first byte", q(STREAM_BUFFER) + "#z", q(STREAM_BUFFER), "z"},
+      {"Ctrl-Z at the buffer's last byte", q(STREAM_BUFFER - 1) + "\x1A#z", q(STREAM_BUFFER - 1), ""},
+      {"CR LF lines over three buffers", lines + "#" + lines, lines, lines},
+      // The second read is short: behind its CR the buffer still holds the
+      // first read's line feed, which must not pair with it.
+      {"CR as the last byte, a short read after a full one",
+       q(127) + "\r\n" + q(STREAM_BUFFER - 129) + q(127) + "\r",
+       q(127) + "\r\n" + q(STREAM_BUFFER - 129) + q(127), ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -113,6 +133,49 @@ TEST_F(Streams, CopyUntilMark) {
     ASSERT_TRUE(Close_stream(OUTPUT));
     EXPECT_EQ(Read_file("rest.txt"), row.rest);
     Close_stream(INPUT);
+  }
+}
+
+// What copying writes for `bytes` under the text rules: every CR dropped,
+// every line feed as CR LF, nothing from the first Ctrl-Z on.
+std::string Text_written(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\x1A') break;
+    if (c == '\r') continue;
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST_F(Streams, CopyUntilWithEveryStopAtEveryEdge) {
+  // Each piece at offsets around the edges of 32- and 64-byte blocks and of
+  // the buffer, after plain bytes and before a tail of CR LF lines and a mark.
+  const std::string pieces[] = {"#", "\r\n", "\r", "\n", "\x1A", "\r\r\n", "\n\r", "\r\n\r\n", "\r#", "#\r\n", "\n\n"};
+  std::vector<std::size_t> offsets = {0, 1, 2, 3};
+  for (std::size_t edge : {std::size_t(32), std::size_t(64), std::size_t(96), std::size_t(128),
+                           std::size_t(STREAM_BUFFER - 64), std::size_t(STREAM_BUFFER),
+                           std::size_t(2 * STREAM_BUFFER)})
+    for (std::size_t k = edge - 3; k <= edge + 1; k++) offsets.push_back(k);
+  const std::string tail = "x\r\ny\r\n" + std::string(150, 'z') + "\r\n#w\n";
+  for (const std::string& piece : pieces) {
+    for (std::size_t offset : offsets) {
+      std::string bytes = std::string(offset, 'p') + piece + tail;
+      SCOPED_TRACE(testing::Message() << "piece " << testing::PrintToString(piece) << " at " << offset);
+      std::size_t stop = bytes.find_first_of("#\x1A");
+      bool marked = bytes[stop] == '#';
+      Open_text(INPUT, bytes);
+      ASSERT_EQ(Create_stream(OUTPUT, "first.txt", false, 11, nullptr, nullptr), OPEN_OK);
+      EXPECT_EQ(Copy_until(INPUT, OUTPUT, '#'), marked ? int('#') : int(END_OF_INPUT));
+      ASSERT_TRUE(Close_stream(OUTPUT));
+      EXPECT_EQ(Read_file("first.txt"), Text_written(bytes.substr(0, stop)));
+      ASSERT_EQ(Create_stream(OUTPUT, "rest.txt", false, 11, nullptr, nullptr), OPEN_OK);
+      EXPECT_EQ(Copy_until(INPUT, OUTPUT, END_OF_INPUT), END_OF_INPUT);
+      ASSERT_TRUE(Close_stream(OUTPUT));
+      EXPECT_EQ(Read_file("rest.txt"), marked ? Text_written(bytes.substr(stop + 1)) : "");
+      Close_stream(INPUT);
+    }
   }
 }
 
