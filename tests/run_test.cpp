@@ -2,6 +2,8 @@
 // exit status and what stays on disk.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,13 @@ const std::string BALL =
     "ball = MOVE <0 0 0> <2 0 0>\n"
     "END_ANIMATION\n"
     "object { sphere { #ball 1 } }\n";
+
+// The largest double in fixed point.
+const std::string MAX = [] {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.3f", DBL_MAX);
+  return std::string(text);
+}();
 
 const Case Success_cases[] = {
     {"five-line example", BALL, 0, READ + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE, 3,
@@ -160,6 +169,13 @@ const Case Success_cases[] = {
     {"a vector of two numbers ends at a second bracket",
      "ANIMATION\nCOUNTS 1\nv = MOVE <1 2>\n> <0 0 0>\nEND_ANIMATION\n#v\n", 0,
      READ + Trace({2, 3, 5}) + WRITE + Frames(2) + DONE, 2, {{0, "<1.000 2.000 0.000>\r\n"}}},
+    {"values beyond the range of a double stay the largest double",
+     "ANIMATION\nCOUNTS 2\nc = CREMENT -1E999 1E999\ns = SPIN <1E999 1E999 0> <0 1E999 0> 0 0\n"
+     "COUNTS 3\nEND_ANIMATION\n#c #s\n",
+     0, READ + Trace({2, 3, 4, 5, 6}) + WRITE + Frames(4) + DONE, 4,
+     {{0, "-" + MAX + " <" + MAX + " " + MAX + " 0.000>\r\n"},
+      {1, "0.000 <" + MAX + " " + MAX + " 0.000>\r\n"},
+      {3, MAX + " <" + MAX + " " + MAX + " 0.000>\r\n"}}},
     {"huge values print in fixed point",
      "ANIMATION\nCOUNTS 1\nh = CREMENT 1E40 1E999\nEND_ANIMATION\n#h\n", 0,
      READ + Trace({2, 3, 4}) + WRITE + Frames(2) + DONE, 2,

@@ -1,4 +1,5 @@
 // The variable tables and the reader of one definition.
+#include <cfloat>
 #include <cstring>
 
 #include "driver/error.h"
@@ -26,9 +27,15 @@ int Exist_var(const char* name) {
   return 0;
 }
 
+double Stored_double(long double value) {
+  if (value > DBL_MAX) return DBL_MAX;
+  if (value < -DBL_MAX) return -DBL_MAX;
+  return static_cast<double>(value);
+}
+
 // (end - start) / N in extended precision, rounded once when stored.
 static double Step(double start, double end) {
-  return static_cast<double>((static_cast<long double>(end) - start) / Anz_Bilder);
+  return Stored_double((static_cast<long double>(end) - start) / Anz_Bilder);
 }
 
 // The kinds that divide by the frame count need one.

@@ -22,7 +22,7 @@ static void Put_vector(double x, double y, double z) {
 }
 
 static double Spin_coordinate(double trig, double radius, double centre) {
-  return static_cast<double>(static_cast<long double>(trig) * radius + centre);
+  return Stored_double(static_cast<long double>(trig) * radius + centre);
 }
 
 void Put_value(Stream* stream) {
@@ -59,7 +59,7 @@ void Put_value(Stream* stream) {
 
 // The sum in extended precision, stored as a double.
 static void Add(double& value, double step) {
-  value = static_cast<double>(static_cast<long double>(value) + step);
+  value = Stored_double(static_cast<long double>(value) + step);
 }
 
 void New_value() {
