@@ -166,27 +166,42 @@ __attribute__((target("avx2"))) static inline std::uint64_t Equal_bits(__m256i a
              _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, x)))) << 32;
 }
 
-// Run_end 64 bytes at a time, while more than 64 remain: where the run ends
-// inside a block, or where the bytes left begin (after the line feed of a
-// pair that straddles the last block's edge).
-__attribute__((target("avx2"))) static unsigned char* Run_end_blocks(unsigned char* p,
-                                                                     unsigned char* e,
-                                                                     unsigned char mark) {
+// Copies the run of plain bytes that begins at p (see Run_end) to `to`, 64
+// bytes at a time while more than 64 remain: each block is stored into the
+// write buffer as it is scanned, and only its plain bytes are kept. Returns
+// where the run ends inside a block, or where the bytes left begin.
+__attribute__((target("avx2"))) static unsigned char* Copy_blocks(unsigned char* p,
+                                                                  unsigned char* e,
+                                                                  unsigned char mark, Stream* to) {
   const __m256i vm = _mm256_set1_epi8(static_cast<char>(mark));
   const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10), eof = _mm256_set1_epi8(26);
   std::uint64_t paired = 0;  // 1: p[-1] is a carriage return and p[0] its line feed
-  for (; e - p > 64; p += 64) {  // p[64] is in the buffer too
+  unsigned char* out = to->buf + to->fill;
+  for (; e - p > 64; p += 64, out += 64) {  // p[64] is in the buffer too
+    if (to->buf + sizeof to->buf - out < 64) {
+      to->fill = out - to->buf;
+      Flush_stream(to);
+      out = to->buf + to->fill;
+    }
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), b);
     std::uint64_t c = Equal_bits(a, b, cr), l = Equal_bits(a, b, lf);
     std::uint64_t stop = Equal_bits(a, b, vm) | Equal_bits(a, b, eof);
     std::uint64_t l_after = l >> 1 | static_cast<std::uint64_t>(p[64] == 10) << 63;
     std::uint64_t c_before = c << 1 | paired;
     stop |= (c & ~l_after) | (l & ~c_before);
-    if (stop) return p + __builtin_ctzll(stop);
+    if (stop) {
+      int n = __builtin_ctzll(stop);
+      to->fill = out + n - to->buf;
+      return p + n;
+    }
     paired = c >> 63;
   }
-  return p + paired;
+  to->fill = out - to->buf;
+  if (paired) Put_plain(to, p++, 1);  // the line feed of a pair across the last block's edge
+  return p;
 }
 #endif
 
@@ -195,17 +210,13 @@ __attribute__((target("avx2"))) static unsigned char* Run_end_blocks(unsigned ch
 // buffer, or at a line feed that no carriage return precedes within the run;
 // e if the run fills the buffer. A CR LF pair is read as a line feed and
 // written as the same pair again, so it stays in the run.
-static unsigned char* Run_end(unsigned char* p, unsigned char* e, int mark) {
-  unsigned char m = mark >= 0 && mark <= 255 ? static_cast<unsigned char>(mark) : 26;
-#if ZELVORINK_AVX2_SCAN
-  if (Has_avx2) p = Run_end_blocks(p, e, m);
-#endif
+static unsigned char* Run_end(unsigned char* p, unsigned char* e, unsigned char mark) {
   for (; p < e; p++) {
     if (*p == 13 && p + 1 < e && p[1] == 10) {
       p++;
       continue;
     }
-    if (*p == m || *p == 13 || *p == 10 || *p == 26) return p;
+    if (*p == mark || *p == 13 || *p == 10 || *p == 26) return p;
   }
   return e;
 }
@@ -216,9 +227,14 @@ int Copy_until(Stream* from, Stream* to, int mark) {
     if (c == mark) return c;
     Put_char(to, c);
   }
+  // The mark as a byte to look for; no mark: Ctrl-Z again.
+  unsigned char m = mark >= 0 && mark <= 255 ? static_cast<unsigned char>(mark) : 26;
   for (;;) {
     if (from->next == from->end && !Fill_stream(from)) return END_OF_INPUT;
-    unsigned char* p = Run_end(from->next, from->end, mark);
+#if ZELVORINK_AVX2_SCAN
+    if (Has_avx2) from->next = Copy_blocks(from->next, from->end, m, to);
+#endif
+    unsigned char* p = Run_end(from->next, from->end, m);
     Put_plain(to, from->next, p - from->next);
     from->next = p;
     if (p == from->end) continue;

@@ -179,6 +179,30 @@ TEST_F(Streams, CopyUntilWithEveryStopAtEveryEdge) {
   }
 }
 
+TEST_F(Streams, CopyIntoAWriteBufferAtEveryFill) {
+  // Copying stores whole blocks into the write buffer: runs of CR LF lines
+  // and stops meet the buffer's end at every offset of a block.
+  std::string lines;
+  for (int i = 0; lines.size() < 2 * STREAM_BUFFER; i++)
+    lines += std::string(40 + i % 50, 'a' + i % 26) + (i % 7 == 3 ? "\n" : i % 11 == 5 ? "\r" : "\r\n");
+  std::string bytes = lines + "#" + lines;
+  std::size_t mark = lines.size();
+  for (std::size_t waiting = STREAM_BUFFER - 200; waiting <= STREAM_BUFFER; waiting++) {
+    SCOPED_TRACE(testing::Message() << waiting << " bytes waiting");
+    std::string before(waiting, 'w');
+    Open_text(INPUT, bytes);
+    ASSERT_EQ(Create_stream(OUTPUT, "out.txt", false, 11, nullptr, nullptr), OPEN_OK);
+    Put_text(OUTPUT, before.data(), before.size());
+    EXPECT_EQ(Copy_until(INPUT, OUTPUT, '#'), '#');
+    Put_text(OUTPUT, "<1.000 2.000 3.000>", 19);
+    EXPECT_EQ(Copy_until(INPUT, OUTPUT, '#'), END_OF_INPUT);
+    ASSERT_TRUE(Close_stream(OUTPUT));
+    EXPECT_EQ(Read_file("out.txt"), before + Text_written(bytes.substr(0, mark)) + "<1.000 2.000 3.000>" +
+                                         Text_written(bytes.substr(mark + 1)));
+    Close_stream(INPUT);
+  }
+}
+
 TEST_F(Streams, CopyTakesThePushedBackCharacterFirst) {
   Open_text(INPUT, "a#b");
   Unget_char(INPUT, Get_char(INPUT));
