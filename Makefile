@@ -1,14 +1,15 @@
 # Thin wrapper around CMake: `make example` runs the bundled example,
 # `make test` builds and runs every test, `make sanitize` runs them under
 # AddressSanitizer and UndefinedBehaviorSanitizer, `make fuzz` runs the fuzz
-# target for FUZZ_SECONDS (clang and libFuzzer, in build-fuzz/).
+# target for FUZZ_SECONDS (clang and libFuzzer, in build-fuzz/), `make bench`
+# times the frame writer and writes docs/performance.md.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build example test sanitize fuzz clean
+.PHONY: all build example test sanitize fuzz bench clean
 
 all: build
 
@@ -37,6 +38,9 @@ fuzz:
 	  -DZELVORINK_SANITIZE=ON -DZELVORINK_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zelvorink_fuzz
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz/zelvorink_fuzz $(FUZZ_SECONDS)
+
+bench: build
+	bench/run.sh $(BUILD)/zelvorink
 
 clean:
 	rm -rf build build-sanitize $(FUZZ_BUILD)
