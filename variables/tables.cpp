@@ -109,4 +109,5 @@ void Reset_variables() {
   std::memset(PB, 0, sizeof PB);
   std::memset(Crm, 0, sizeof Crm);
   Max_Var = Max_Kreis = Max_Bewegung = Max_Punkte = Max_Crement = 0;
+  Forget_value_texts();
 }

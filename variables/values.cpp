@@ -10,50 +10,79 @@
 // Room for three fixed-point texts of the largest doubles.
 enum { VALUE_TEXT_SIZE = 1100 };
 
-static void Put_formatted(const char* text, int n) {
-  if (n < 0) n = 0;
-  if (n >= VALUE_TEXT_SIZE) n = VALUE_TEXT_SIZE - 1;
-  Put_text(OUTPUT, text, static_cast<std::size_t>(n));
-}
-
-static void Put_vector(double x, double y, double z) {
+// A variable's value text, worked out once per frame however often the
+// template refers to it.
+enum { KIND_MOVE, KIND_CREMENT, KIND_SPIN, KIND_POINTS, KIND_COUNT };
+struct Value_text {
+  bool valid;  // holds the text of frame `frame`
+  std::int16_t frame;
+  int length;
   char text[VALUE_TEXT_SIZE];
-  Put_formatted(text, std::snprintf(text, sizeof text, "<%4.3f %4.3f %4.3f>", x, y, z));
+};
+static Value_text Texts[KIND_COUNT][MAX_VARIABLES];
+
+void Forget_value_texts() {
+  for (auto& kind : Texts)
+    for (Value_text& t : kind) t.valid = false;
 }
 
 static double Spin_coordinate(double trig, double radius, double centre) {
   return Stored_double(static_cast<long double>(trig) * radius + centre);
 }
 
+static int Format_vector(char* text, double x, double y, double z) {
+  return std::snprintf(text, VALUE_TEXT_SIZE, "<%4.3f %4.3f %4.3f>", x, y, z);
+}
+
+static int Format_value(int kind, int i, char* text) {
+  switch (kind) {
+    case KIND_MOVE:
+      return Format_vector(text, Mv[i].lp.x, Mv[i].lp.y, Mv[i].lp.z);
+    case KIND_CREMENT:
+      return std::snprintf(text, VALUE_TEXT_SIZE, "%4.3f", Crm[i].lw);
+    case KIND_SPIN: {
+      const spin_struct& v = Cv[i];
+      double s = std::sin(v.gd), c = std::cos(v.gd);
+      return Format_vector(text, Spin_coordinate(s, v.nv.x, v.mp.x),
+                           Spin_coordinate(c, v.nv.y, v.mp.y), Spin_coordinate(s, v.nv.z, v.mp.z));
+    }
+    default: {
+      const Vector_Struct& p = PB[i].pos[sc_nr];
+      return Format_vector(text, p.x, p.y, p.z);
+    }
+  }
+}
+
+static void Write_value(int kind, int i) {
+  Value_text& t = Texts[kind][i];
+  if (!t.valid || t.frame != sc_nr) {
+    int n = Format_value(kind, i, t.text);
+    t.length = n < 0 ? 0 : n < VALUE_TEXT_SIZE ? n : VALUE_TEXT_SIZE - 1;
+    t.frame = sc_nr;
+    t.valid = true;
+  }
+  Put_text(OUTPUT, t.text, static_cast<std::size_t>(t.length));
+}
+
+// Writes the value of every entry of a table named `name`; true if any.
+template <typename Entry>
+static bool Write_matches(const Entry* table, int count, int kind, const char* name) {
+  bool found = false;
+  for (int i = 0; i < count; i++)
+    if (std::strcmp(table[i].vn, name) == 0) {
+      Write_value(kind, i);
+      found = true;
+    }
+  return found;
+}
+
 void Put_value(Stream* stream) {
   char name[WORD_SIZE];
   Get_string(stream, name);
-  bool found = false;
-  for (int i = 0; i < Max_Bewegung; i++)
-    if (std::strcmp(Mv[i].vn, name) == 0) {
-      Put_vector(Mv[i].lp.x, Mv[i].lp.y, Mv[i].lp.z);
-      found = true;
-    }
-  for (int i = 0; i < Max_Crement; i++)
-    if (std::strcmp(Crm[i].vn, name) == 0) {
-      char text[VALUE_TEXT_SIZE];
-      Put_formatted(text, std::snprintf(text, sizeof text, "%4.3f", Crm[i].lw));
-      found = true;
-    }
-  for (int i = 0; i < Max_Kreis; i++)
-    if (std::strcmp(Cv[i].vn, name) == 0) {
-      const spin_struct& v = Cv[i];
-      double s = std::sin(v.gd), c = std::cos(v.gd);
-      Put_vector(Spin_coordinate(s, v.nv.x, v.mp.x), Spin_coordinate(c, v.nv.y, v.mp.y),
-                 Spin_coordinate(s, v.nv.z, v.mp.z));
-      found = true;
-    }
-  for (int i = 0; i < Max_Punkte; i++)
-    if (std::strcmp(PB[i].vn, name) == 0) {
-      const Vector_Struct& p = PB[i].pos[sc_nr];
-      Put_vector(p.x, p.y, p.z);
-      found = true;
-    }
+  bool found = Write_matches(Mv, Max_Bewegung, KIND_MOVE, name);
+  found |= Write_matches(Crm, Max_Crement, KIND_CREMENT, name);
+  found |= Write_matches(Cv, Max_Kreis, KIND_SPIN, name);
+  found |= Write_matches(PB, Max_Punkte, KIND_POINTS, name);
   if (!found) error(14);
 }
 
@@ -63,6 +92,7 @@ static void Add(double& value, double step) {
 }
 
 void New_value() {
+  Forget_value_texts();
   for (int i = 0; i < Max_Bewegung; i++) {
     Add(Mv[i].lp.x, Mv[i].px);
     Add(Mv[i].lp.y, Mv[i].py);

@@ -81,6 +81,10 @@ void Put_value(Stream* stream);
 /// Steps every variable to the next frame.
 void New_value();
 
+/// Drops the value texts worked out for the current frame (they are kept
+/// while a frame is written, since the values change only between frames).
+void Forget_value_texts();
+
 /// Zeroes every table, counter and shared global (Zeile back to 1).
 void Reset_variables();
 
