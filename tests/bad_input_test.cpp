@@ -15,22 +15,7 @@
 
 namespace {
 
-const std::string READ = "d.dat\r\n Lese Animationsdaten !\r\n Bitte warten ...\r\n";
-const std::string WRITE = " Berechne Animationsdateien !\r\n Bitte warten ...\r\n";
-const std::string DONE = " FERTIG !\r\n";
-
-std::string Trace(std::initializer_list<int> lines) {
-  std::string text;
-  for (int line : lines) text += "Zeile " + std::to_string(line) + "\r\n";
-  return text;
-}
-
-std::string Frames(int count) {
-  std::string text;
-  for (int k = 0; k < count; k++) text += " Bearbeite ANM" + std::to_string(k) + ".DAT...\r\n";
-  return text;
-}
-
+// The report of a code that these inputs raise.
 std::string Report(int code, unsigned line) {
   const char* text = "";
   switch (code) {
@@ -43,7 +28,7 @@ std::string Report(int code, unsigned line) {
     case 13: text = "'=' fehlt!"; break;
     case 14: text = "Variablenname unbekannt! "; break;
   }
-  return "\a FEHLER " + std::to_string(code) + " - " + text + " [" + std::to_string(line) + "]\r\n";
+  return ::Report(code, text, line);
 }
 
 std::string Repeat(const std::string& piece, int times) {

@@ -27,24 +27,6 @@ const std::string BALL =
 const std::string BALL_TEMPLATE = "object { sphere { #ball 1 } }\r\n";
 const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n";
 
-const std::string WRITE = " Berechne Animationsdateien !\r\n Bitte warten ...\r\n";
-
-std::string Reading(const std::string& name) {
-  return name + "\r\n Lese Animationsdaten !\r\n Bitte warten ...\r\n";
-}
-
-std::string Trace(std::initializer_list<int> lines) {
-  std::string text;
-  for (int line : lines) text += "Zeile " + std::to_string(line) + "\r\n";
-  return text;
-}
-
-std::string Frames(int count) {
-  std::string text;
-  for (int k = 0; k < count; k++) text += " Bearbeite ANM" + std::to_string(k) + ".DAT...\r\n";
-  return text;
-}
-
 std::string File_error(unsigned line) { return "\a FEHLER 8 - Dateifehler!  [" + std::to_string(line) + "]\r\n"; }
 
 std::string Frame_error(unsigned line) {

@@ -14,26 +14,6 @@
 
 namespace {
 
-const std::string READ = "d.dat\r\n Lese Animationsdaten !\r\n Bitte warten ...\r\n";
-const std::string WRITE = " Berechne Animationsdateien !\r\n Bitte warten ...\r\n";
-const std::string DONE = " FERTIG !\r\n";
-
-std::string Trace(std::initializer_list<int> lines) {
-  std::string text;
-  for (int line : lines) text += "Zeile " + std::to_string(line) + "\r\n";
-  return text;
-}
-
-std::string Frames(int count) {
-  std::string text;
-  for (int k = 0; k < count; k++) text += " Bearbeite ANM" + std::to_string(k) + ".DAT...\r\n";
-  return text;
-}
-
-std::string Report(int code, const std::string& text, unsigned line) {
-  return "\a FEHLER " + std::to_string(code) + " - " + text + " [" + std::to_string(line) + "]\r\n";
-}
-
 std::vector<std::string> Frame_names(int count) {
   std::vector<std::string> names;
   for (int k = 0; k < count; k++) names.push_back("ANM" + std::to_string(k) + ".DAT");
@@ -370,7 +350,7 @@ TEST(Run, FrameFileNeverOverwritesTheDescription) {
     Run_result run = Run_program(name);
     EXPECT_EQ(run.status, 11);
     EXPECT_EQ(After_banner(run.output),
-              std::string(name) + "\r\n Lese Animationsdaten !\r\n Bitte warten ...\r\n" + Trace({2, 3, 4}) +
+              Reading(name) + Trace({2, 3, 4}) +
                   WRITE + Frames(2) + Report(11, "Kann Scenendatei nicht \x94" "ffnen! (Disk voll ?) ", 4));
     EXPECT_EQ(Read_file(name), BALL);
     EXPECT_EQ(Read_file("ANM0.DAT"), "object { sphere { <0.000 0.000 0.000> 1 } }\r\n");

@@ -90,6 +90,29 @@ std::string After_banner(const std::string& output) {
   return output.substr(at);
 }
 
+std::string Reading(const std::string& name) {
+  return name + "\r\n Lese Animationsdaten !\r\n Bitte warten ...\r\n";
+}
+const std::string READ = Reading("d.dat");
+const std::string WRITE = " Berechne Animationsdateien !\r\n Bitte warten ...\r\n";
+const std::string DONE = " FERTIG !\r\n";
+
+std::string Trace(std::initializer_list<int> lines) {
+  std::string text;
+  for (int line : lines) text += "Zeile " + std::to_string(line) + "\r\n";
+  return text;
+}
+
+std::string Frames(int count) {
+  std::string text;
+  for (int k = 0; k < count; k++) text += " Bearbeite ANM" + std::to_string(k) + ".DAT...\r\n";
+  return text;
+}
+
+std::string Report(int code, const std::string& text, unsigned line) {
+  return "\a FEHLER " + std::to_string(code) + " - " + text + " [" + std::to_string(line) + "]\r\n";
+}
+
 void Open_text(Stream* s, const std::string& bytes, const char* name) {
   Write_file(name, bytes);
   ASSERT_TRUE(Open_read(s, name, 8));

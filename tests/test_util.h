@@ -2,6 +2,7 @@
 #ifndef ZELVORINK_TESTS_TEST_UTIL_H
 #define ZELVORINK_TESTS_TEST_UTIL_H
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ Run_result Run_program(const std::string& args, const std::string& prefix = "");
 
 /// The standard output after the banner (the banner must be intact).
 std::string After_banner(const std::string& output);
+
+// The console lines of a run, as the program writes them (CR LF line ends).
+/// The file name and the reading message.
+std::string Reading(const std::string& name);
+extern const std::string READ;     // Reading("d.dat")
+extern const std::string WRITE;    // the writing message
+extern const std::string DONE;     // the closing message
+/// One "Zeile" trace line for each line number.
+std::string Trace(std::initializer_list<int> lines);
+/// The " Bearbeite" lines of frames 0 to count - 1.
+std::string Frames(int count);
+/// The report line of an error.
+std::string Report(int code, const std::string& text, unsigned line);
 
 /// Opens a stream on a file that holds `bytes` (written into the current folder).
 struct Stream;
