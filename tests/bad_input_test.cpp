@@ -44,43 +44,6 @@ std::string Crlf(const std::string& text) {
   return out;
 }
 
-struct Case {
-  const char* name;
-  std::string description;  // written to d.dat
-  int status;
-  std::string output;  // standard output after the banner
-  int frame_files;     // ANMk.DAT files expected on disk
-  std::vector<std::pair<int, std::string>> frames;  // frame number, exact bytes
-};
-
-// Equal bytes; a difference in a long text is shown by its place, not in full.
-::testing::AssertionResult Same_bytes(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return ::testing::AssertionSuccess();
-  if (actual.size() + expected.size() < 2000)
-    return ::testing::AssertionFailure() << "\n  actual: " << ::testing::PrintToString(actual)
-                                         << "\nexpected: " << ::testing::PrintToString(expected);
-  std::size_t at = std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()),
-                                 expected.begin()).first - actual.begin();
-  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
-                                       << ", first difference at byte " << at;
-}
-
-void Check(const Case& c) {
-  SCOPED_TRACE(c.name);
-  Scoped_temp_dir dir;
-  Write_file("d.dat", c.description);
-  Run_result run = Run_program("d.dat");
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_TRUE(Same_bytes(After_banner(run.output), c.output));
-  std::vector<std::string> expected{"d.dat"};
-  if (c.status != 0) expected.push_back("ANIM.TMP");
-  for (int k = 0; k < c.frame_files; k++) expected.push_back("ANM" + std::to_string(k) + ".DAT");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(List_dir(), expected);
-  for (const auto& frame : c.frames)
-    EXPECT_TRUE(Same_bytes(Read_file("ANM" + std::to_string(frame.first) + ".DAT"), frame.second))
-        << "frame " << frame.first;
-}
 
 // Every byte but CR (dropped), Ctrl-Z (the end) and "#" (a reference).
 std::string Template_bytes() {
@@ -93,7 +56,7 @@ std::string Template_bytes() {
 const std::string NUL(1, '\0');
 const std::string MIB_HALF(512 * 1024, 'x');
 
-const Case Byte_cases[] = {
+const Run_case Byte_cases[] = {
     {"every other byte passes into the frames", "ANIMATION\nEND_ANIMATION\n" + Template_bytes() + "\n", 0,
      READ + Trace({2}) + WRITE + Frames(1) + DONE, 1, {{0, Crlf(Template_bytes() + "\n")}}},
     {"NUL and high bytes inside a comment are skipped",
@@ -124,10 +87,10 @@ const Case Byte_cases[] = {
 };
 
 TEST(BadInput, Bytes) {
-  for (const Case& c : Byte_cases) Check(c);
+  for (const Run_case& c : Byte_cases) Check_run(c);
 }
 
-const Case Long_cases[] = {
+const Run_case Long_cases[] = {
     {"a 1 MiB template line with references",
      "ANIMATION\nCOUNTS 1\nc = CREMENT 0 1\nEND_ANIMATION\n" + MIB_HALF + "#c " + MIB_HALF + "#c\n", 0,
      READ + Trace({2, 3, 4}) + WRITE + Frames(2) + DONE, 2,
@@ -172,12 +135,12 @@ const Case Long_cases[] = {
 };
 
 TEST(BadInput, LongLinesWordsNumbers) {
-  for (const Case& c : Long_cases) Check(c);
+  for (const Run_case& c : Long_cases) Check_run(c);
 }
 
 // The description stops inside each kind of item; the report names the item
 // that was being read.
-const Case End_cases[] = {
+const Run_case End_cases[] = {
     {"inside ANIMATION", "ANIM", 7, READ + Report(7, 1), 0, {}},
     {"right after ANIMATION", "ANIMATION", 13, READ + Trace({1}) + Report(13, 1), 0, {}},
     {"between CR and LF", "ANIMATION\r", 13, READ + Trace({1}) + Report(13, 1), 0, {}},
@@ -223,7 +186,7 @@ const Case End_cases[] = {
 };
 
 TEST(BadInput, InputEndsInsideAnItem) {
-  for (const Case& c : End_cases) Check(c);
+  for (const Run_case& c : End_cases) Check_run(c);
 }
 
 // A description with every kind of item, moved by blanks so that each of its

@@ -14,39 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Frame_names(int count) {
-  std::vector<std::string> names;
-  for (int k = 0; k < count; k++) names.push_back("ANM" + std::to_string(k) + ".DAT");
-  return names;
-}
-
-struct Case {
-  const char* name;
-  std::string description;  // written to d.dat
-  int status;
-  std::string output;  // standard output after the banner
-  int frame_files;     // ANMk.DAT files expected on disk
-  std::vector<std::pair<int, std::string>> frames;  // frame number, exact bytes
-};
-
-void Check(const Case& c) {
-  SCOPED_TRACE(c.name);
-  Scoped_temp_dir dir;
-  Write_file("d.dat", c.description);
-  Run_result run = Run_program("d.dat");
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(After_banner(run.output), c.output);
-  std::vector<std::string> expected = Frame_names(c.frame_files);
-  expected.push_back("d.dat");
-  if (c.status != 0) expected.insert(expected.begin(), "ANIM.TMP");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(List_dir(), expected);
-  for (const auto& frame : c.frames)
-    EXPECT_EQ(Read_file("ANM" + std::to_string(frame.first) + ".DAT"), frame.second)
-        << "frame " << frame.first;
-  EXPECT_EQ(Read_file("d.dat"), c.description) << "the description is never changed";
-}
-
 const std::string BALL =
     "ANIMATION\n"
     "COUNTS 2\n"
@@ -61,7 +28,7 @@ const std::string MAX = [] {
   return std::string(text);
 }();
 
-const Case Success_cases[] = {
+const Run_case Success_cases[] = {
     {"five-line example", BALL, 0, READ + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE, 3,
      {{0, "object { sphere { <0.000 0.000 0.000> 1 } }\r\n"},
       {1, "object { sphere { <1.000 0.000 0.000> 1 } }\r\n"},
@@ -163,7 +130,7 @@ const Case Success_cases[] = {
 };
 
 TEST(Run, Success) {
-  for (const Case& c : Success_cases) Check(c);
+  for (const Run_case& c : Success_cases) Check_run(c);
 }
 
 std::string Ten_definitions() {
@@ -172,7 +139,7 @@ std::string Ten_definitions() {
   return text;
 }
 
-const Case Error_cases[] = {
+const Run_case Error_cases[] = {
     {"empty description", "", 7, READ + Report(7, "'ANIMATION' mu\xE1 am Anfang der Datei stehen! ", 1), 0, {}},
     {"lower-case keyword", "{ c }\n\nanimation\n", 7,
      READ + Report(7, "'ANIMATION' mu\xE1 am Anfang der Datei stehen! ", 3), 0, {}},
@@ -228,7 +195,7 @@ const Case Error_cases[] = {
 };
 
 TEST(Run, Errors) {
-  for (const Case& c : Error_cases) Check(c);
+  for (const Run_case& c : Error_cases) Check_run(c);
 }
 
 TEST(Run, WorkFileKeepsTheTemplateAfterAnError) {

@@ -113,6 +113,36 @@ std::string Report(int code, const std::string& text, unsigned line) {
   return "\a FEHLER " + std::to_string(code) + " - " + text + " [" + std::to_string(line) + "]\r\n";
 }
 
+// Equal bytes; a difference in a long text is shown by its place, not in full.
+static ::testing::AssertionResult Same_bytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  if (actual.size() + expected.size() < 2000)
+    return ::testing::AssertionFailure() << "\n  actual: " << ::testing::PrintToString(actual)
+                                         << "\nexpected: " << ::testing::PrintToString(expected);
+  std::size_t at = std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()),
+                                 expected.begin()).first - actual.begin();
+  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at byte " << at;
+}
+
+void Check_run(const Run_case& c) {
+  SCOPED_TRACE(c.name);
+  Scoped_temp_dir dir;
+  Write_file("d.dat", c.description);
+  Run_result run = Run_program("d.dat");
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_TRUE(Same_bytes(After_banner(run.output), c.output));
+  std::vector<std::string> expected{"d.dat"};
+  if (c.status != 0) expected.push_back("ANIM.TMP");
+  for (int k = 0; k < c.frame_files; k++) expected.push_back("ANM" + std::to_string(k) + ".DAT");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(List_dir(), expected);
+  for (const auto& frame : c.frames)
+    EXPECT_TRUE(Same_bytes(Read_file("ANM" + std::to_string(frame.first) + ".DAT"), frame.second))
+        << "frame " << frame.first;
+  EXPECT_EQ(Read_file("d.dat"), c.description) << "the description is never changed";
+}
+
 void Open_text(Stream* s, const std::string& bytes, const char* name) {
   Write_file(name, bytes);
   ASSERT_TRUE(Open_read(s, name, 8));

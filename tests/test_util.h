@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Makes a fresh folder, enters it, and on destruction leaves and removes it.
@@ -47,6 +48,21 @@ std::string Trace(std::initializer_list<int> lines);
 std::string Frames(int count);
 /// The report line of an error.
 std::string Report(int code, const std::string& text, unsigned line);
+
+/// A whole run on a description written to d.dat: what it must print after
+/// the banner, its status, and the files it must leave.
+struct Run_case {
+  const char* name;
+  std::string description;
+  int status;
+  std::string output;  // standard output after the banner
+  int frame_files;     // ANMk.DAT files expected on disk (ANIM.TMP too after an error)
+  std::vector<std::pair<int, std::string>> frames;  // frame number, exact bytes
+};
+
+/// Runs the case in a fresh folder and checks every byte, the folder's
+/// contents, and that the description is unchanged.
+void Check_run(const Run_case& c);
 
 /// Opens a stream on a file that holds `bytes` (written into the current folder).
 struct Stream;
