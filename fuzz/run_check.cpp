@@ -57,18 +57,6 @@ bool Write_named(const char* name, const std::string& bytes) {
   return done == bytes.size();
 }
 
-std::vector<std::string> Folder_names() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(".")) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string Frame_name(int k) { return "ANM" + std::to_string(k) + ".DAT"; }
 
@@ -129,6 +117,19 @@ struct Run_record {
 std::string Run_checked(const std::string& description, Run_record* record);
 
 }  // namespace
+
+std::vector<std::string> Folder_names() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(".")) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 Run_outcome Run_in_process(const char* name) {
   static int console = -1;

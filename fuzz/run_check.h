@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct Run_outcome {
   int status;           // the exit status the program ends with
   std::string console;  // every byte it wrote to standard output
 };
+
+/// The names in the current folder, sorted.
+std::vector<std::string> Folder_names();
 
 /// Runs `zelvorink name` in the current folder inside this process: every
 /// table starts zeroed, standard output is captured, and the end of a run by

@@ -87,7 +87,7 @@ const Run_case Byte_cases[] = {
 };
 
 TEST(BadInput, Bytes) {
-  for (const Run_case& c : Byte_cases) Check_run(c);
+  for (const Run_case& c : Byte_cases) Check_case(c);
 }
 
 const Run_case Long_cases[] = {
@@ -135,7 +135,7 @@ const Run_case Long_cases[] = {
 };
 
 TEST(BadInput, LongLinesWordsNumbers) {
-  for (const Run_case& c : Long_cases) Check_run(c);
+  for (const Run_case& c : Long_cases) Check_case(c);
 }
 
 // The description stops inside each kind of item; the report names the item
@@ -186,7 +186,7 @@ const Run_case End_cases[] = {
 };
 
 TEST(BadInput, InputEndsInsideAnItem) {
-  for (const Run_case& c : End_cases) Check_run(c);
+  for (const Run_case& c : End_cases) Check_case(c);
 }
 
 // A description with every kind of item, moved by blanks so that each of its

@@ -18,14 +18,6 @@
 
 namespace {
 
-const std::string BALL =
-    "ANIMATION\n"
-    "COUNTS 2\n"
-    "ball = MOVE <0 0 0> <2 0 0>\n"
-    "END_ANIMATION\n"
-    "object { sphere { #ball 1 } }\n";
-const std::string BALL_TEMPLATE = "object { sphere { #ball 1 } }\r\n";
-const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n";
 
 std::string File_error(unsigned line) { return "\a FEHLER 8 - Dateifehler!  [" + std::to_string(line) + "]\r\n"; }
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-const std::string BALL =
-    "ANIMATION\n"
-    "COUNTS 2\n"
-    "ball = MOVE <0 0 0> <2 0 0>\n"
-    "END_ANIMATION\n"
-    "object { sphere { #ball 1 } }\n";
-
 // The largest double in fixed point.
 const std::string MAX = [] {
   char text[400];
@@ -30,7 +23,7 @@ const std::string MAX = [] {
 
 const Run_case Success_cases[] = {
     {"five-line example", BALL, 0, READ + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE, 3,
-     {{0, "object { sphere { <0.000 0.000 0.000> 1 } }\r\n"},
+     {{0, BALL_FRAME0},
       {1, "object { sphere { <1.000 0.000 0.000> 1 } }\r\n"},
       {2, "object { sphere { <2.000 0.000 0.000> 1 } }\r\n"}}},
     {"MOVE over ten frames",
@@ -130,7 +123,7 @@ const Run_case Success_cases[] = {
 };
 
 TEST(Run, Success) {
-  for (const Run_case& c : Success_cases) Check_run(c);
+  for (const Run_case& c : Success_cases) Check_case(c);
 }
 
 std::string Ten_definitions() {
@@ -195,7 +188,7 @@ const Run_case Error_cases[] = {
 };
 
 TEST(Run, Errors) {
-  for (const Run_case& c : Error_cases) Check_run(c);
+  for (const Run_case& c : Error_cases) Check_case(c);
 }
 
 TEST(Run, WorkFileKeepsTheTemplateAfterAnError) {
@@ -300,8 +293,8 @@ TEST(Run, FrameFileInTheWay) {
   EXPECT_EQ(After_banner(run.output),
             READ + Trace({2, 3, 4}) + WRITE + Frames(2) +
                 Report(11, "Kann Scenendatei nicht \x94" "ffnen! (Disk voll ?) ", 4));
-  EXPECT_EQ(Read_file("ANM0.DAT"), "object { sphere { <0.000 0.000 0.000> 1 } }\r\n");
-  EXPECT_EQ(Read_file("ANIM.TMP"), "object { sphere { #ball 1 } }\r\n");
+  EXPECT_EQ(Read_file("ANM0.DAT"), BALL_FRAME0);
+  EXPECT_EQ(Read_file("ANIM.TMP"), BALL_TEMPLATE);
   EXPECT_FALSE(Exists("ANM2.DAT"));
 }
 
@@ -320,7 +313,7 @@ TEST(Run, FrameFileNeverOverwritesTheDescription) {
               Reading(name) + Trace({2, 3, 4}) +
                   WRITE + Frames(2) + Report(11, "Kann Scenendatei nicht \x94" "ffnen! (Disk voll ?) ", 4));
     EXPECT_EQ(Read_file(name), BALL);
-    EXPECT_EQ(Read_file("ANM0.DAT"), "object { sphere { <0.000 0.000 0.000> 1 } }\r\n");
+    EXPECT_EQ(Read_file("ANM0.DAT"), BALL_FRAME0);
   }
 }
 
@@ -330,7 +323,7 @@ TEST(Run, FrameFileNeverOverwritesTheWorkFile) {
   ASSERT_EQ(symlink("ANIM.TMP", "ANM0.DAT"), 0);
   Run_result run = Run_program("d.dat");
   EXPECT_EQ(run.status, 11);
-  EXPECT_EQ(Read_file("ANIM.TMP"), "object { sphere { #ball 1 } }\r\n");
+  EXPECT_EQ(Read_file("ANIM.TMP"), BALL_TEMPLATE);
 }
 
 }  // namespace

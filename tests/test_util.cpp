@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "fuzz/run_check.h"
 #include "reader/stream.h"
 
 Scoped_temp_dir::Scoped_temp_dir() {
@@ -49,18 +49,16 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> List_dir() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(".")) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> List_dir() { return Folder_names(); }
+
+const std::string BALL =
+    "ANIMATION\n"
+    "COUNTS 2\n"
+    "ball = MOVE <0 0 0> <2 0 0>\n"
+    "END_ANIMATION\n"
+    "object { sphere { #ball 1 } }\n";
+const std::string BALL_TEMPLATE = "object { sphere { #ball 1 } }\r\n";
+const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n";
 
 Run_result Run_command(const std::string& command) {
   std::string out = "/tmp/zelvorink-stdout-" + std::to_string(getpid());
@@ -125,7 +123,7 @@ static ::testing::AssertionResult Same_bytes(const std::string& actual, const st
                                        << ", first difference at byte " << at;
 }
 
-void Check_run(const Run_case& c) {
+void Check_case(const Run_case& c) {
   SCOPED_TRACE(c.name);
   Scoped_temp_dir dir;
   Write_file("d.dat", c.description);

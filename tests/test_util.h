@@ -36,6 +36,11 @@ Run_result Run_program(const std::string& args, const std::string& prefix = "");
 /// The standard output after the banner (the banner must be intact).
 std::string After_banner(const std::string& output);
 
+/// The five-line example: three frames of a moving ball.
+extern const std::string BALL;
+extern const std::string BALL_TEMPLATE;  // its work file
+extern const std::string BALL_FRAME0;    // its first frame
+
 // The console lines of a run, as the program writes them (CR LF line ends).
 /// The file name and the reading message.
 std::string Reading(const std::string& name);
@@ -62,7 +67,7 @@ struct Run_case {
 
 /// Runs the case in a fresh folder and checks every byte, the folder's
 /// contents, and that the description is unchanged.
-void Check_run(const Run_case& c);
+void Check_case(const Run_case& c);
 
 /// Opens a stream on a file that holds `bytes` (written into the current folder).
 struct Stream;
