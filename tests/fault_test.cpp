@@ -5,14 +5,13 @@
 // the tests run as root.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
+#include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "tests/test_util.h"
 
@@ -27,90 +26,108 @@ std::string Frame_error(unsigned line) {
          std::to_string(line) + "]\r\n";
 }
 
-mode_t Kind(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+namespace fs = std::filesystem;
+
+// What a name in the current folder is; not_found if it is nothing.
+fs::file_type Kind(const std::string& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type();
 }
 
-// Runs the program on `arg` with no file allowed to grow beyond `bytes`
-// (SIGXFSZ ignored, so a write beyond fails with EFBIG, as on a full disk).
-// Standard output is a pipe, which the limit does not touch.
-Run_result Run_with_file_limit(const std::string& arg, rlim_t bytes) {
-  int out[2];
-  if (pipe(out) != 0) return {-1, ""};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    struct rlimit limit = {bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);
-    execl(ZELVORINK_BINARY, ZELVORINK_BINARY, arg.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  Run_result result{-1, ""};
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
-  close(out[0]);
-  int raw;
-  if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
-  return result;
+// Runs the program on `arg` with no file allowed to grow beyond `bytes`, as
+// on a full disk. Standard output is a pipe, which the limit does not touch.
+Run_result Run_with_file_limit(const std::string& arg, long long bytes) {
+  Process_options options;
+  options.file_size_limit = bytes;
+  return Run_argv({arg}, options);
 }
 
 // The program with reads of `file` failing after its first `bytes` bytes.
 Run_result Run_with_read_fault(const std::string& arg, const std::string& file, int bytes) {
-  return Run_command("ZELVORINK_READ_FAULT='" + file + ":" + std::to_string(bytes) + "' '" +
-                     ZELVORINK_FAULT_RUNNER "' " + arg);
+#ifdef ZELVORINK_FAULT_RUNNER
+  std::vector<std::string> argv = Target_emulator();
+  argv.push_back(ZELVORINK_FAULT_RUNNER);
+  argv.push_back(arg);
+  Process_options options;
+  options.set_env.emplace_back("ZELVORINK_READ_FAULT", file + ":" + std::to_string(bytes));
+  return Run_process(argv, options);
+#else
+  return {-1, "", "no fault runner for " + arg + ", " + file + ", " + std::to_string(bytes)};
+#endif
 }
 
-// A current folder in which the work file cannot be made: error 8 before the
-// description is read, and nothing else is created.
-TEST(Faults, CurrentFolderUnusable) {
-  struct Row {
-    const char* name;
-    void (*make)();       // puts the obstacle in place
-    const char* prefix;   // shell words before the program
-    mode_t work_file;     // what ANIM.TMP is afterwards (0: none)
-  } rows[] = {
-      {"the folder was removed while being the current folder", [] { mkdir("gone", 0755); },
-       "cd gone && rmdir ../gone &&", 0},
-      {"ANIM.TMP is a folder", [] { mkdir("ANIM.TMP", 0755); }, "", S_IFDIR},
-      {"ANIM.TMP links to /dev/full", [] { (void)!symlink("/dev/full", "ANIM.TMP"); }, "", S_IFLNK},
-      {"ANIM.TMP is a named pipe", [] { mkfifo("ANIM.TMP", 0644); }, "timeout 20", S_IFIFO},
-  };
-  for (const Row& row : rows) {
+#ifdef ZELVORINK_FAULT_RUNNER
+#define SKIP_WITHOUT_FAULT_RUNNER() static_cast<void>(0)
+#else
+#define SKIP_WITHOUT_FAULT_RUNNER() GTEST_SKIP() << "needs the read fault runner (linked with -Wl,--wrap=read)"
+#endif
+
+struct Unusable_folder {
+  const char* name;
+  void (*make)();          // puts the obstacle in place (and may leave the folder)
+  int timeout_seconds;     // a run that hangs is stopped after this
+  fs::file_type work_file; // what ANIM.TMP is afterwards
+};
+
+// Runs each row in a fresh folder: error 8 before the description is read,
+// and nothing else is created.
+void Check_unusable_folders(const std::vector<Unusable_folder>& rows) {
+  for (const Unusable_folder& row : rows) {
     SCOPED_TRACE(row.name);
     Scoped_temp_dir dir;
     const std::string description = dir.path + "/d.dat";
     Write_file(description, BALL);
     row.make();
-    Run_result run = Run_program("'" + description + "'", row.prefix);
+    Process_options options;
+    options.timeout_seconds = row.timeout_seconds;
+    Run_result run = Run_argv({description}, options);
+    fs::current_path(fs::u8path(dir.path));
     EXPECT_EQ(run.status, 8);
     EXPECT_EQ(After_banner(run.output), description + "\r\n" + File_error(1));
     std::vector<std::string> left{"d.dat"};
-    if (row.work_file) left.insert(left.begin(), "ANIM.TMP");
+    if (row.work_file != fs::file_type::not_found) left.insert(left.begin(), "ANIM.TMP");
     EXPECT_EQ(List_dir(), left);
-    if (row.work_file) {
-      EXPECT_EQ(Kind("ANIM.TMP"), row.work_file);
-    }
-    if (row.work_file == S_IFDIR) {
-      EXPECT_EQ(Run_command("ls -A ANIM.TMP").output, "") << "the folder stays empty";
+    EXPECT_EQ(Kind("ANIM.TMP"), row.work_file);
+    if (row.work_file == fs::file_type::directory) {
+      EXPECT_TRUE(fs::is_empty("ANIM.TMP")) << "the folder stays empty";
     }
     EXPECT_EQ(Read_file("d.dat"), BALL);
   }
 }
 
+// A current folder in which the work file cannot be made: error 8 before the
+// description is read, and nothing else is created.
+TEST(Faults, CurrentFolderUnusable) {
+  Check_unusable_folders({
+      {"ANIM.TMP is a folder", [] { Make_dir("ANIM.TMP"); }, 0, fs::file_type::directory},
+  });
+}
+
+TEST(Faults, CurrentFolderUnusableOnPosix) {
+  SKIP_WITHOUT_POSIX("a current folder removed, links to /dev/full, named pipes");
+#ifndef _WIN32
+  Check_unusable_folders({
+      {"the folder was removed while being the current folder",
+       [] {
+         mkdir("gone", 0755);
+         (void)!chdir("gone");
+         rmdir("../gone");
+       },
+       0, fs::file_type::not_found},
+      {"ANIM.TMP links to /dev/full", [] { (void)!symlink("/dev/full", "ANIM.TMP"); }, 0, fs::file_type::symlink},
+      {"ANIM.TMP is a named pipe", [] { mkfifo("ANIM.TMP", 0644); }, 20, fs::file_type::fifo},
+  });
+#endif
+}
+
 // A read fault on the description is error 8 where it happens, never the end
 // of the input; the work file keeps what was captured before it.
 TEST(Faults, DescriptionUnreadable) {
+  SKIP_WITHOUT_FAULT_RUNNER();
   {
     SCOPED_TRACE("the first read fails");
     Scoped_temp_dir dir;
-    Run_result run = Run_program("/proc/self/mem");
+    Run_result run = Run_argv({"/proc/self/mem"});
     EXPECT_EQ(run.status, 8);
     EXPECT_EQ(After_banner(run.output), Reading("/proc/self/mem") + File_error(1));
     EXPECT_EQ(List_dir(), std::vector<std::string>{"ANIM.TMP"});
@@ -142,6 +159,7 @@ TEST(Faults, DescriptionUnreadable) {
 // Reading the work file back fails in the first frame: error 8 after its
 // " Bearbeite" line; the frame file holds what was copied before the fault.
 TEST(Faults, WorkFileUnreadableWhileWriting) {
+  SKIP_WITHOUT_FAULT_RUNNER();
   Scoped_temp_dir dir;
   Write_file("d.dat", BALL);
   Run_result run = Run_with_read_fault("d.dat", "ANIM.TMP", 10);
@@ -155,6 +173,7 @@ TEST(Faults, WorkFileUnreadableWhileWriting) {
 // The work file fills up while the template is captured: error 8 on the
 // END_ANIMATION line, the work file holds what fitted.
 TEST(Faults, WorkFileFullDuringCapture) {
+  SKIP_WITHOUT_POSIX("a file size limit (RLIMIT_FSIZE)");
   Scoped_temp_dir dir;
   std::string lines;
   for (int k = 0; k < 1000; k++) lines += "line\n";
@@ -171,19 +190,22 @@ TEST(Faults, WorkFileFullDuringCapture) {
 // A frame file that cannot be made or filled: error 11 after its " Bearbeite"
 // line; the frames before it are complete, none after it is made.
 TEST(Faults, FrameFileCannotBeWritten) {
+  SKIP_WITHOUT_POSIX("links to /dev/full, named pipes");
+#ifndef _WIN32
   const std::string big_template = std::string(100000, 'x') + "\n";
   struct Row {
     const char* name;
     void (*make)();
-    const char* prefix;
+    int timeout_seconds;
     std::string tail;      // template after "#b\n"
-    mode_t frame1;         // what ANM1.DAT is afterwards
+    fs::file_type frame1;  // what ANM1.DAT is afterwards
   } rows[] = {
-      {"ANM1.DAT links to /dev/full", [] { (void)!symlink("/dev/full", "ANM1.DAT"); }, "", "end\n", S_IFLNK},
+      {"ANM1.DAT links to /dev/full", [] { (void)!symlink("/dev/full", "ANM1.DAT"); }, 0, "end\n",
+       fs::file_type::symlink},
       {"ANM1.DAT links to /dev/full, frame larger than a buffer",
-       [] { (void)!symlink("/dev/full", "ANM1.DAT"); }, "", big_template, S_IFLNK},
-      {"ANM1.DAT is a named pipe nobody reads", [] { mkfifo("ANM1.DAT", 0644); }, "timeout 20", "end\n",
-       S_IFIFO},
+       [] { (void)!symlink("/dev/full", "ANM1.DAT"); }, 0, big_template, fs::file_type::symlink},
+      {"ANM1.DAT is a named pipe nobody reads", [] { mkfifo("ANM1.DAT", 0644); }, 20, "end\n",
+       fs::file_type::fifo},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -192,7 +214,9 @@ TEST(Faults, FrameFileCannotBeWritten) {
         "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <2 0 0>\nEND_ANIMATION\n#b\n" + row.tail;
     Write_file("d.dat", description);
     row.make();
-    Run_result run = Run_program("d.dat", row.prefix);
+    Process_options options;
+    options.timeout_seconds = row.timeout_seconds;
+    Run_result run = Run_argv({"d.dat"}, options);
     EXPECT_EQ(run.status, 11);
     EXPECT_EQ(After_banner(run.output), Reading("d.dat") + Trace({2, 3, 4}) + WRITE + Frames(2) + Frame_error(4));
     EXPECT_EQ(List_dir(), (std::vector<std::string>{"ANIM.TMP", "ANM0.DAT", "ANM1.DAT", "d.dat"}));
@@ -202,12 +226,14 @@ TEST(Faults, FrameFileCannotBeWritten) {
     EXPECT_EQ(Read_file("ANIM.TMP"), "#b\r\n" + tail);
     EXPECT_EQ(Kind("ANM1.DAT"), row.frame1);
   }
+#endif
 }
 
 // The second frame outgrows the space left (its value is far longer than the
 // first's): error 11, and the frame file holds exactly the bytes that fitted,
 // the start of the frame a run without the limit writes.
 TEST(Faults, FrameFileFullMidWay) {
+  SKIP_WITHOUT_POSIX("a file size limit (RLIMIT_FSIZE)");
   std::string references;
   for (int k = 0; k < 100; k++) references += "#c\n";
   const std::string description = "ANIMATION\nCOUNTS 1\nc = CREMENT 1 1E300\nEND_ANIMATION\n" + references;
@@ -215,7 +241,7 @@ TEST(Faults, FrameFileFullMidWay) {
   {
     Scoped_temp_dir dir;
     Write_file("d.dat", description);
-    ASSERT_EQ(Run_program("d.dat").status, 0);
+    ASSERT_EQ(Run_argv({"d.dat"}).status, 0);
     whole_frame = Read_file("ANM1.DAT");
     ASSERT_GT(whole_frame.size(), 20000u);
   }

@@ -5,14 +5,21 @@
 #include <cfloat>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "tests/test_util.h"
 
 namespace {
+
+// A symbolic link `name` to `target`; false where links cannot be made.
+bool Make_link(const std::string& target, const std::string& name) {
+  std::error_code error;
+  std::filesystem::create_symlink(target, name, error);
+  return !error;
+}
 
 // The largest double in fixed point.
 const std::string MAX = [] {
@@ -204,7 +211,7 @@ TEST(Run, WithoutArgument) {
   Run_result run = Run_program("");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(After_banner(run.output),
-            "\aBitte Dateinamen eingeben !\r\n\r\n z.B. : " ZELVORINK_BINARY " BEISPIEL.DAT\r\n\r\n");
+            "\aBitte Dateinamen eingeben !\r\n\r\n z.B. : " + Program() + " BEISPIEL.DAT\r\n\r\n");
   EXPECT_TRUE(List_dir().empty()) << "no work file is made";
 }
 
@@ -250,7 +257,7 @@ TEST(Run, MissingDescription) {
 
 TEST(Run, DescriptionIsAFolder) {
   Scoped_temp_dir dir;
-  ASSERT_EQ(mkdir("d.dat", 0755), 0);
+  ASSERT_TRUE(Make_dir("d.dat"));
   Run_result run = Run_program("d.dat");
   EXPECT_EQ(run.status, 8);
   EXPECT_EQ(After_banner(run.output), "d.dat\r\n\a FEHLER 8 - Dateifehler!  [1]\r\n");
@@ -274,9 +281,7 @@ TEST(Run, DescriptionThatIsTheWorkFileIsLeftAlone) {
     Scoped_temp_dir dir;
     const char* name = link ? "d.dat" : "ANIM.TMP";
     Write_file(name, BALL);
-    if (link) {
-      ASSERT_EQ(symlink("d.dat", "ANIM.TMP"), 0);
-    }
+    if (link && !Make_link("d.dat", "ANIM.TMP")) GTEST_SKIP() << "no symbolic links here for the linked work file";
     Run_result run = Run_program(name);
     EXPECT_EQ(run.status, 8);
     EXPECT_EQ(After_banner(run.output), std::string(name) + "\r\n\a FEHLER 8 - Dateifehler!  [1]\r\n");
@@ -287,7 +292,7 @@ TEST(Run, DescriptionThatIsTheWorkFileIsLeftAlone) {
 TEST(Run, FrameFileInTheWay) {
   Scoped_temp_dir dir;
   Write_file("d.dat", BALL);
-  ASSERT_EQ(mkdir("ANM1.DAT", 0755), 0);
+  ASSERT_TRUE(Make_dir("ANM1.DAT"));
   Run_result run = Run_program("d.dat");
   EXPECT_EQ(run.status, 11);
   EXPECT_EQ(After_banner(run.output),
@@ -304,9 +309,7 @@ TEST(Run, FrameFileNeverOverwritesTheDescription) {
     Scoped_temp_dir dir;
     const char* name = link ? "d.dat" : "ANM1.DAT";
     Write_file(name, BALL);
-    if (link) {
-      ASSERT_EQ(symlink("d.dat", "ANM1.DAT"), 0);
-    }
+    if (link && !Make_link("d.dat", "ANM1.DAT")) GTEST_SKIP() << "no symbolic links here for the linked frame file";
     Run_result run = Run_program(name);
     EXPECT_EQ(run.status, 11);
     EXPECT_EQ(After_banner(run.output),
@@ -320,7 +323,7 @@ TEST(Run, FrameFileNeverOverwritesTheDescription) {
 TEST(Run, FrameFileNeverOverwritesTheWorkFile) {
   Scoped_temp_dir dir;
   Write_file("d.dat", BALL);
-  ASSERT_EQ(symlink("ANIM.TMP", "ANM0.DAT"), 0);
+  if (!Make_link("ANIM.TMP", "ANM0.DAT")) GTEST_SKIP() << "no symbolic links here";
   Run_result run = Run_program("d.dat");
   EXPECT_EQ(run.status, 11);
   EXPECT_EQ(Read_file("ANIM.TMP"), BALL_TEMPLATE);

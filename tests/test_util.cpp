@@ -4,52 +4,178 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <system_error>
 
-#include "fuzz/run_check.h"
 #include "reader/stream.h"
 
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Path(const std::string& utf8) { return fs::u8path(utf8); }
+
+// Gives the owner every right on `path` and, for a folder, on what it holds,
+// so that it can be removed; links are not followed.
+void Allow_all(const fs::path& path) {
+  std::error_code ignored;
+  fs::file_status status = fs::symlink_status(path, ignored);
+  if (fs::is_symlink(status) || !fs::exists(status)) return;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+  if (!fs::is_directory(status)) return;
+  for (fs::directory_iterator entry(path, ignored), end; !ignored && entry != end; entry.increment(ignored))
+    Allow_all(entry->path());
+}
+
+}  // namespace
+
 Scoped_temp_dir::Scoped_temp_dir() {
-  char buffer[4096];
-  previous = getcwd(buffer, sizeof buffer) ? buffer : "/";
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zelvorink-test-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (!mkdtemp(name.data())) std::abort();
-  path = name.data();
-  if (chdir(path.c_str()) != 0) std::abort();
+  previous = fs::current_path().u8string();
+  std::mt19937_64 random(std::random_device{}() ^
+                         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (;;) {
+    fs::path folder = fs::temp_directory_path() / ("zelvorink-test-" + std::to_string(random() % 1000000000000ULL));
+    std::error_code error;
+    if (fs::create_directory(folder, error)) {
+      path = folder.u8string();
+      break;
+    }
+    if (error) std::abort();
+  }
+  fs::current_path(Path(path));
 }
 
 Scoped_temp_dir::~Scoped_temp_dir() {
-  if (chdir(previous.c_str()) != 0) return;
-  std::string command = "chmod -R u+rwx '" + path + "' 2>/dev/null; rm -rf '" + path + "'";
-  if (std::system(command.c_str()) != 0) return;
+  std::error_code ignored;
+  fs::current_path(Path(previous), ignored);
+  Allow_all(Path(path));
+  fs::remove_all(Path(path), ignored);
 }
 
 std::string Read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Path(path), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
 void Write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Path(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(Path(path), ignored));
 }
 
-std::vector<std::string> List_dir() { return Folder_names(); }
+bool Make_dir(const std::string& path) {
+  std::error_code ignored;
+  return fs::create_directory(Path(path), ignored);
+}
+
+std::vector<std::string> List_dir() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
+    names.push_back(entry.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string& Program() {
+  static const std::string path = [] {
+    std::string text = ZELVORINK_BINARY;
+#ifdef _WIN32
+    // A build tree on the Unix side of Wine: its root is drive Z:.
+    if (!text.empty() && text[0] == '/') text = "Z:" + text;
+    std::replace(text.begin(), text.end(), '/', '\\');
+#endif
+    return text;
+  }();
+  return path;
+}
+
+Run_result Run_argv(const std::vector<std::string>& args, const Process_options& options) {
+  std::vector<std::string> argv = Target_emulator();
+  argv.push_back(Program());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run_process(argv, options);
+}
+
+// Shell-like words: blanks between them, '...' and "..." quote.
+static std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  char quote = 0;
+  for (char c : text) {
+    if (quote) {
+      if (c == quote) {
+        quote = 0;
+      } else {
+        word += c;
+      }
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      in_word = true;
+    } else if (c == ' ' || c == '\t' || c == '\n') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+Run_result Run_program(const std::string& args, const std::string& prefix) {
+  if (prefix.empty()) return Run_argv(Words(args));
+  return Run_command(prefix + " " + Program_command() + " " + args);
+}
+
+Run_result Run_command(const std::string& command) {
+#ifdef _WIN32
+  return {-1, "", "no POSIX shell for: " + command};
+#else
+  return Run_process({"/bin/sh", "-c", command});
+#endif
+}
+
+std::string Shell_quoted(const std::string& word) {
+  std::string text = "'";
+  for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
+}
+
+std::string Program_command() {
+  std::string text;
+  for (const std::string& word : Target_emulator()) text += Shell_quoted(word) + " ";
+  return text + Shell_quoted(Program());
+}
+
+bool On_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string list = path ? path : "";
+#ifdef _WIN32
+  const char separator = ';';
+#else
+  const char separator = ':';
+#endif
+  std::stringstream folders(list);
+  std::error_code ignored;
+  for (std::string folder; std::getline(folders, folder, separator);)
+    if (!folder.empty() && fs::is_regular_file(Path(folder) / name, ignored)) return true;
+  return false;
+}
 
 const std::string BALL =
     "ANIMATION\n"
@@ -59,20 +185,6 @@ const std::string BALL =
     "object { sphere { #ball 1 } }\n";
 const std::string BALL_TEMPLATE = "object { sphere { #ball 1 } }\r\n";
 const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n";
-
-Run_result Run_command(const std::string& command) {
-  std::string out = "/tmp/zelvorink-stdout-" + std::to_string(getpid());
-  int raw = std::system(("{ " + command + "; } > '" + out + "' </dev/null").c_str());
-  Run_result result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.output = Read_file(out);
-  unlink(out.c_str());
-  return result;
-}
-
-Run_result Run_program(const std::string& args, const std::string& prefix) {
-  return Run_command(prefix + " '" ZELVORINK_BINARY "' " + args);
-}
 
 std::string After_banner(const std::string& output) {
   // A line feed, three box lines of 80 bytes, six lines.
@@ -127,7 +239,7 @@ void Check_case(const Run_case& c) {
   SCOPED_TRACE(c.name);
   Scoped_temp_dir dir;
   Write_file("d.dat", c.description);
-  Run_result run = Run_program("d.dat");
+  Run_result run = Run_argv({"d.dat"});
   EXPECT_EQ(run.status, c.status);
   EXPECT_TRUE(Same_bytes(After_banner(run.output), c.output));
   std::vector<std::string> expected{"d.dat"};

@@ -7,31 +7,60 @@
 #include <utility>
 #include <vector>
 
-/// Makes a fresh folder, enters it, and on destruction leaves and removes it.
+#include "tests/process.h"
+
+/// Makes a fresh folder, enters it, and on destruction leaves and removes it
+/// (whatever permissions were taken away inside it).
 struct Scoped_temp_dir {
   Scoped_temp_dir();
   ~Scoped_temp_dir();
-  std::string path;
+  std::string path;      // UTF-8
   std::string previous;
 };
 
+/// Files by UTF-8 name, relative to the current folder or absolute.
 std::string Read_file(const std::string& path);
 void Write_file(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
-/// Names in the current folder, sorted.
+/// Makes a folder; false if it could not be made.
+bool Make_dir(const std::string& path);
+/// Names in the current folder, sorted, UTF-8.
 std::vector<std::string> List_dir();
 
-struct Run_result {
-  int status;          // exit status, or -1 when the program did not exit
-  std::string output;  // every byte written to standard output
-};
+using Run_result = Process_result;
 
-/// Runs a shell command in the current folder, standard input empty.
+/// The built program's path, as it is given to the program as argv[0].
+const std::string& Program();
+
+/// Runs the built program (through the target's emulator in a cross build)
+/// in the current folder with these arguments, standard input empty.
+Run_result Run_argv(const std::vector<std::string>& args, const Process_options& options = {});
+
+/// Runs the built program in the current folder with an argument string:
+/// words split at blanks, '...' quoting as in the shell. With a `prefix`
+/// (shell words before the command, e.g. "ulimit -f 1;") it goes through a
+/// POSIX shell and fails where there is none.
+Run_result Run_program(const std::string& args, const std::string& prefix = "");
+
+/// Runs a POSIX shell command in the current folder, standard input empty;
+/// status -1 and a note on standard error where there is no POSIX shell.
 Run_result Run_command(const std::string& command);
 
-/// Runs the built program in the current folder with a shell argument
-/// string; `prefix` goes before the command (e.g. "ulimit -f 1;").
-Run_result Run_program(const std::string& args, const std::string& prefix = "");
+/// A program or the built program as one word of a POSIX shell command
+/// (emulator words included), for commands that need a shell or a terminal.
+std::string Shell_quoted(const std::string& word);
+std::string Program_command();
+
+/// Ends the test as skipped where there is no POSIX system, saying what of
+/// it the test needs (a pseudo-terminal, named pipes, resource limits...).
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX(needs) GTEST_SKIP() << "needs POSIX: " << needs
+#else
+#define SKIP_WITHOUT_POSIX(needs) static_cast<void>(0)
+#endif
+
+/// True when `name` is a program on PATH.
+bool On_path(const std::string& name);
 
 /// The standard output after the banner (the banner must be intact).
 std::string After_banner(const std::string& output);
