@@ -3,13 +3,23 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, `make fuzz` runs the fuzz
 # target for FUZZ_SECONDS (clang and libFuzzer, in build-fuzz/), `make bench`
 # times the frame writer and writes docs/performance.md.
+# `make cross` builds the program and its tests for aarch64 Linux
+# (build-arm64/) and for Windows (build-windows/, mingw-w64); `make test-cross`
+# runs both suites, under qemu-aarch64 and under Wine; `make compare` runs
+# generated descriptions through every build and compares the bytes.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build example test sanitize fuzz bench clean
+ARM_BUILD ?= build-arm64
+WINDOWS_BUILD ?= build-windows
+# Wine runs the tests reliably at this parallelism; a test that fails once is
+# run again, and CTest names every such retry in its output.
+WINE_JOBS ?= 4
+
+.PHONY: all build example test sanitize fuzz bench cross cross-arm64 cross-windows test-cross compare clean
 
 all: build
 
@@ -42,5 +52,21 @@ fuzz:
 bench: build
 	bench/run.sh $(BUILD)/zelvorink
 
+cross: cross-arm64 cross-windows
+
+cross-arm64:
+	cmake -S . -B $(ARM_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
+	cmake --build $(ARM_BUILD) -j $(JOBS)
+
+cross-windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-cross: cross
+	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
+	rm -rf $(WINDOWS_BUILD)/wineprefix
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINE_JOBS) --repeat until-pass:2
+	-WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k 2>/dev/null
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD)
+	rm -rf build build-sanitize $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD)
