@@ -47,7 +47,6 @@ void Reset_run() {
 }
 
 int Zelvorink_main(int argc, char** argv) {
-  argv = Program_arguments(&argc, argv);
   Reset_run();
   Choose_console();
   Print_banner();

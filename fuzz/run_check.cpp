@@ -4,15 +4,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <filesystem>
 #include <utility>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
-#include "foundation/error.h"
 #include "driver/run.h"
+#include "foundation/error.h"
+#include "foundation/platform.h"
 #include "reader/stream.h"
 #include "variables/variables.h"
 
@@ -24,39 +32,50 @@ struct Run_ended {
 
 [[noreturn]] void Leave_run(int status) { throw Run_ended{status}; }
 
+// Every byte of an open file, from its start.
 std::string Read_whole(int fd) {
   std::string bytes;
+  if (!Rewind_file(fd)) return bytes;
   char buffer[1 << 16];
-  for (off_t at = 0;;) {
-    ssize_t n = pread(fd, buffer, sizeof buffer, at);
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-  }
+  for (long n; (n = Read_file(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
   return bytes;
 }
 
 std::string Read_named(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::string();
+  int fd = Open_file_read(name.c_str());
+  if (fd == NO_FILE) return std::string();
   std::string bytes = Read_whole(fd);
-  close(fd);
+  Close_file(fd);
   return bytes;
 }
 
 bool Write_named(const char* name, const std::string& bytes) {
-  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
+  int fd = Open_file_write(name, false);
+  if (fd == NO_FILE) return false;
+  std::size_t done = Truncate_file(fd) ? 0 : bytes.size() + 1;
   while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    long n = Write_file(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  close(fd);
-  return done == bytes.size();
+  return Close_file(fd) && done == bytes.size();
 }
 
+// An empty file for the console of a run in this process, kept open.
+int Console_capture() {
+  static int console = NO_FILE;
+#ifdef _WIN32
+  if (console == NO_FILE) {
+    const std::filesystem::path name = std::filesystem::temp_directory_path() /
+        ("zelvorink-console-" + std::to_string(_getpid()));
+    console = Open_file_write(name.u8string().c_str(), true);
+  }
+#else
+  if (console == NO_FILE) console = memfd_create("zelvorink-console", MFD_CLOEXEC);
+#endif
+  if (console == NO_FILE || !Truncate_file(console) || !Rewind_file(console)) return NO_FILE;
+  return console;
+}
 
 std::string Frame_name(int k) { return "ANM" + std::to_string(k) + ".DAT"; }
 
@@ -72,13 +91,13 @@ bool Run_file(const std::string& name) {
 // LF and every LF after a CR, no Ctrl-Z; `no_mark` also forbids "#". Read
 // piece by piece, since frame files can be large.
 bool Text_mode_file(const std::string& name, bool no_mark) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  int fd = Open_file_read(name.c_str());
+  if (fd == NO_FILE) return false;
   bool ok = true;
   char before = 0;  // the byte before the current one
   char buffer[1 << 14];
-  for (ssize_t n; ok && (n = read(fd, buffer, sizeof buffer)) > 0;) {
-    for (ssize_t i = 0; ok && i < n; i++) {
+  for (long n; ok && (n = Read_file(fd, buffer, sizeof buffer)) > 0;) {
+    for (long i = 0; ok && i < n; i++) {
       char c = buffer[i];
       if (c == '\x1A' || (no_mark && c == '#')) ok = false;
       if ((before == '\r') != (c == '\n')) ok = false;
@@ -86,7 +105,7 @@ bool Text_mode_file(const std::string& name, bool no_mark) {
     }
   }
   if (before == '\r') ok = false;
-  close(fd);
+  Close_file(fd);
   return ok;
 }
 
@@ -120,22 +139,18 @@ std::string Run_checked(const std::string& description, Run_record* record);
 
 std::vector<std::string> Folder_names() {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(".")) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
+  std::error_code ignored;
+  for (std::filesystem::directory_iterator entry(".", ignored), end; !ignored && entry != end;
+       entry.increment(ignored))
+    names.push_back(entry->path().filename().u8string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 Run_outcome Run_in_process(const char* name) {
-  static int console = -1;
-  if (console < 0) console = memfd_create("zelvorink-console", MFD_CLOEXEC);
+  const int console = Console_capture();
   Run_outcome outcome{-1, std::string()};
-  if (console < 0 || ftruncate(console, 0) != 0 || lseek(console, 0, SEEK_SET) != 0) return outcome;
+  if (console == NO_FILE) return outcome;
 
   std::fflush(stdout);
   int saved = dup(1);
@@ -174,7 +189,7 @@ namespace {
 
 std::string Run_checked(const std::string& description, Run_record* record) {
   for (const std::string& name : Folder_names())
-    if (Run_file(name)) unlink(name.c_str());
+    if (Run_file(name)) Remove_file(name.c_str());
   if (!Write_named("d.dat", description)) return "cannot write d.dat";
 
   Run_outcome run = Run_in_process("d.dat");

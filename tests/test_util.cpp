@@ -177,14 +177,6 @@ bool On_path(const std::string& name) {
   return false;
 }
 
-const std::string BALL =
-    "ANIMATION\n"
-    "COUNTS 2\n"
-    "ball = MOVE <0 0 0> <2 0 0>\n"
-    "END_ANIMATION\n"
-    "object { sphere { #ball 1 } }\n";
-const std::string BALL_TEMPLATE = "object { sphere { #ball 1 } }\r\n";
-const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n";
 
 std::string After_banner(const std::string& output) {
   // A line feed, three box lines of 80 bytes, six lines.
@@ -203,9 +195,6 @@ std::string After_banner(const std::string& output) {
 std::string Reading(const std::string& name) {
   return name + "\r\n Lese Animationsdaten !\r\n Bitte warten ...\r\n";
 }
-const std::string READ = Reading("d.dat");
-const std::string WRITE = " Berechne Animationsdateien !\r\n Bitte warten ...\r\n";
-const std::string DONE = " FERTIG !\r\n";
 
 std::string Trace(std::initializer_list<int> lines) {
   std::string text;

@@ -65,17 +65,25 @@ bool On_path(const std::string& name);
 /// The standard output after the banner (the banner must be intact).
 std::string After_banner(const std::string& output);
 
+// The texts below are inline, so that they are made before the tables of
+// cases that use them, in whatever order the test files are initialised.
+
 /// The five-line example: three frames of a moving ball.
-extern const std::string BALL;
-extern const std::string BALL_TEMPLATE;  // its work file
-extern const std::string BALL_FRAME0;    // its first frame
+inline const std::string BALL =
+    "ANIMATION\n"
+    "COUNTS 2\n"
+    "ball = MOVE <0 0 0> <2 0 0>\n"
+    "END_ANIMATION\n"
+    "object { sphere { #ball 1 } }\n";
+inline const std::string BALL_TEMPLATE = "object { sphere { #ball 1 } }\r\n";  // its work file
+inline const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n";  // its first frame
 
 // The console lines of a run, as the program writes them (CR LF line ends).
 /// The file name and the reading message.
 std::string Reading(const std::string& name);
-extern const std::string READ;     // Reading("d.dat")
-extern const std::string WRITE;    // the writing message
-extern const std::string DONE;     // the closing message
+inline const std::string READ = Reading("d.dat");
+inline const std::string WRITE = " Berechne Animationsdateien !\r\n Bitte warten ...\r\n";  // the writing message
+inline const std::string DONE = " FERTIG !\r\n";  // the closing message
 /// One "Zeile" trace line for each line number.
 std::string Trace(std::initializer_list<int> lines);
 /// The " Bearbeite" lines of frames 0 to count - 1.
