@@ -19,7 +19,13 @@ WINDOWS_BUILD ?= build-windows
 # run again, and CTest names every such retry in its output.
 WINE_JOBS ?= 4
 
-.PHONY: all build example test sanitize fuzz bench cross cross-arm64 cross-windows test-cross compare clean
+# The differential check: descriptions generated for it, and how many of them
+# the Windows build runs (every COMPARE_WINE_EVERY-th: Wine starts programs slowly).
+COMPARE_COUNT ?= 3000
+COMPARE_WINE_EVERY ?= 4
+
+.PHONY: all build example test sanitize fuzz bench cross cross-arm64 cross-windows test-cross \
+  long-double test-long-double compare clean
 
 all: build
 
@@ -68,5 +74,19 @@ test-cross: cross
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINE_JOBS) --repeat until-pass:2
 	-WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k 2>/dev/null
 
+# Native builds whose long double is the 64-bit double and the 128-bit quad
+# instead of the 80-bit x87 format: they must print the same.
+long-double:
+	$(MAKE) build BUILD=build-ld64 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-64
+	$(MAKE) build BUILD=build-ld128 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-128
+
+test-long-double: long-double
+	cd build-ld64 && ctest --output-on-failure -j $(JOBS)
+	cd build-ld128 && ctest --output-on-failure -j $(JOBS)
+
+compare: build long-double cross
+	scripts/compare-builds.sh -n $(COMPARE_COUNT) -w $(COMPARE_WINE_EVERY) -o $(BUILD)/compare \
+	  $(BUILD) build-ld64 build-ld128 $(ARM_BUILD) $(WINDOWS_BUILD)
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD)
+	rm -rf build build-sanitize $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) build-ld64 build-ld128

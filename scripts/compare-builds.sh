@@ -96,13 +96,13 @@ for k in $(seq 1 $(($# - 1))); do
   echo "== $build against ${builds[0]}: $n of $(wc -l < "$work/b$k.list") descriptions differ"
   for case in $(printf '%s\n' "$cases" | head -5); do
     echo "-- $work/cases/$case/d.dat"
-    diff -r -a -x '*.err' "$work/b0/$case" "$work/b$k/$case" | head -8 || true
-    diff -a "$work/b0/$case.out" "$work/b$k/$case.out" | head -6 || true
-    diff -a "$work/b0/$case.status" "$work/b$k/$case.status" || true
+    { diff -r -a -x '*.err' "$work/b0/$case" "$work/b$k/$case"
+      diff -a "$work/b0/$case.out" "$work/b$k/$case.out"
+      diff -a "$work/b0/$case.status" "$work/b$k/$case.status"; } | cut -c1-150 | head -8 || true
   done
   numbers=$(diff "$work/b0.numbers" "$work/b$k.numbers" | grep -c '^>' || true)
   echo "== strtod and %4.3f: $numbers of $(wc -l < "$work/numbers.txt") number texts differ"
-  diff "$work/b0.numbers" "$work/b$k.numbers" | head -10 || true
+  diff "$work/b0.numbers" "$work/b$k.numbers" | cut -c1-150 | head -10 || true
   [ "$n" -eq 0 ] && [ "$numbers" -eq 0 ] || differ=1
 done
 echo "results in $work"
