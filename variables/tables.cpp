@@ -1,9 +1,9 @@
 // The variable tables and the reader of one definition.
-#include <cfloat>
 #include <cstring>
 
 #include "driver/error.h"
 #include "reader/reader.h"
+#include "variables/extended.h"
 #include "variables/variables.h"
 
 std::uint32_t Zeile = 1;
@@ -27,16 +27,8 @@ int Exist_var(const char* name) {
   return 0;
 }
 
-double Stored_double(long double value) {
-  if (value > DBL_MAX) return DBL_MAX;
-  if (value < -DBL_MAX) return -DBL_MAX;
-  return static_cast<double>(value);
-}
-
-// (end - start) / N in extended precision, rounded once when stored.
-static double Step(double start, double end) {
-  return Stored_double((static_cast<long double>(end) - start) / Anz_Bilder);
-}
+// (end - start) / N in extended precision, as stored.
+static double Step(double start, double end) { return Extended_step(start, end, Anz_Bilder); }
 
 // The kinds that divide by the frame count need one.
 static void Need_frame_count() {

@@ -5,6 +5,7 @@
 
 #include "driver/error.h"
 #include "reader/reader.h"
+#include "variables/extended.h"
 #include "variables/variables.h"
 
 // Room for three fixed-point texts of the largest doubles.
@@ -27,7 +28,7 @@ void Forget_value_texts() {
 }
 
 static double Spin_coordinate(double trig, double radius, double centre) {
-  return Stored_double(static_cast<long double>(trig) * radius + centre);
+  return Extended_spin(trig, radius, centre);
 }
 
 static int Format_vector(char* text, double x, double y, double z) {
@@ -86,10 +87,8 @@ void Put_value(Stream* stream) {
   if (!found) error(14);
 }
 
-// The sum in extended precision, stored as a double.
-static void Add(double& value, double step) {
-  value = Stored_double(static_cast<long double>(value) + step);
-}
+// The sum in extended precision, as stored.
+static void Add(double& value, double step) { value = Extended_sum(value, step); }
 
 void New_value() {
   Forget_value_texts();
