@@ -1,12 +1,11 @@
 // The variable tables and the reader of one definition.
 #include <cstring>
 
-#include "driver/error.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/extended.h"
 #include "variables/variables.h"
 
-std::uint32_t Zeile = 1;
 std::int16_t Anz_Bilder;
 std::int16_t sc_nr;
 

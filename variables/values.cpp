@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/error.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/extended.h"
 #include "variables/variables.h"
