@@ -221,7 +221,8 @@ TEST(Extended, HandPickedCases) {
   }
 }
 
-// Random doubles of every magnitude and sign, and partners of a given one:
+// Random doubles of every magnitude and sign (one draw per statement, so
+// that every compiler makes the same series), and partners of a given one:
 // close in magnitude (where sums cancel and rounding falls between the
 // operands' bits), a few units of the last place away from its negative, or
 // near half its last unit, where the sum rounded to 64 bits lands on or next
@@ -253,7 +254,10 @@ struct Doubles {
   double Half_unit(double x) {
     int exponent;
     std::frexp(x, &exponent);
-    return Sign() * std::ldexp(1 + std::ldexp(Below(17) - 8, -9 - Below(52)), exponent - 54);
+    double sign = Sign();
+    int offset = Below(17) - 8;
+    int shift = 9 + Below(52);
+    return sign * std::ldexp(1 + std::ldexp(offset, -shift), exponent - 54);
   }
   double Partner(double x) {
     switch (Below(6)) {
@@ -265,13 +269,21 @@ struct Doubles {
     }
   }
   // A sine or cosine: of magnitude 1 or below.
-  double Trig() { return Sign() * std::ldexp(static_cast<double>(Next() >> 11), -53 - Below(80)); }
+  double Trig() {
+    double sign = Sign();
+    double bits = static_cast<double>(Next() >> 11);
+    return sign * std::ldexp(bits, -53 - Below(80));
+  }
   int Count() {
     if (Below(8) == 0) return static_cast<int>(static_cast<std::uint32_t>(Next()));  // any int
     return Below(65536) - 32768;
   }
   // A double of at most 30 significant bits, any magnitude but the extremes.
-  double Short() { return Sign() * std::ldexp(static_cast<double>(Next() >> 34), Below(1900) - 950); }
+  double Short() {
+    double sign = Sign();
+    double bits = static_cast<double>(Next() >> 34);
+    return sign * std::ldexp(bits, Below(1900) - 950);
+  }
 };
 
 const int RANDOM_CASES = 200000;
