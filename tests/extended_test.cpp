@@ -247,8 +247,7 @@ struct Doubles {
     return From_bits((Next() & 0x800FFFFFFFFFFFFFu) | static_cast<std::uint64_t>(exponent) << 52);
   }
   double Opposite(double x) {
-    std::int64_t bits = static_cast<std::int64_t>(Bits(-x)) + Below(9) - 4;
-    double y = From_bits(static_cast<std::uint64_t>(bits));
+    double y = From_bits(Bits(-x) + static_cast<std::uint64_t>(Below(9)) - 4);  // modulo 2^64
     return std::isfinite(y) ? y : -x;
   }
   double Half_unit(double x) {

@@ -1,11 +1,12 @@
 // The three results the program forms in extended precision: a 64-bit
 // significand, each intermediate rounded to nearest with ties to even, the
 // result rounded once more to a double. The double rounding is part of the
-// result: (0.0625 + 6.939E-18) with the addend first rounded to 64 bits lands
-// on a tie and stays 0.0625. Signed zeros, gradual underflow to subnormal
-// doubles, infinities and NaN behave as in IEEE 754 arithmetic. Each result is
-// stored as a number read from the description is: beyond the range of a
-// double (an infinity included), the largest double of that sign.
+// result: 0.0625 + 6.939E-18 rounded to 64 bits is 0.0625 + 2^-57, a tie
+// between two doubles, which goes to the even 0.0625. Signed zeros, gradual
+// underflow to subnormal doubles, infinities and NaN behave as in IEEE 754
+// arithmetic. Each result is stored as a number read from the description is:
+// beyond the range of a double (an infinity included), the largest double of
+// that sign.
 //
 // Done in integer arithmetic (unsigned __int128 where the compiler has it, a
 // 64x64-bit fallback elsewhere or when ZELVORINK_NO_INT128 is defined), so the
