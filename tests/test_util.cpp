@@ -75,11 +75,12 @@ Run_result Run_program(const std::string& args, const std::string& prefix) {
   return Run_command(prefix + " '" ZELVORINK_BINARY "' " + args);
 }
 
-int Start_process(const std::vector<std::string>& argv, int* output) {
+int Start_process(const std::vector<std::string>& argv, int* output, void (*prepare)()) {
   int out[2];
   if (pipe(out) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
+    if (prepare) prepare();
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
@@ -92,6 +93,10 @@ int Start_process(const std::vector<std::string>& argv, int* output) {
     _exit(127);
   }
   close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    return -1;
+  }
   *output = out[0];
   return pid;
 }

@@ -35,8 +35,9 @@ Run_result Run_program(const std::string& args, const std::string& prefix = "");
 
 /// Starts a program (argv[0], looked up in PATH) in the current folder,
 /// standard input empty, standard output into a pipe whose reading end it
-/// puts in *output. Returns the process id.
-int Start_process(const std::vector<std::string>& argv, int* output);
+/// puts in *output; `prepare` runs in the new process first. Returns the
+/// process id, -1 if none was started.
+int Start_process(const std::vector<std::string>& argv, int* output, void (*prepare)() = nullptr);
 
 /// Everything that is still to come from a file descriptor; closes it.
 std::string Read_to_end(int fd);
