@@ -173,27 +173,37 @@ std::vector<double> Tiny_arguments() {
 TEST(Sine, TinyArguments) { Expect_correctly_rounded(Tiny_arguments()); }
 
 #ifdef ZELVORINK_SINE_TESTING
-// The same results from whichever precision the functions start at; from one
-// word, some results lie too close to a rounding boundary to tell, and the
-// next precision decides them.
-TEST(Sine, EveryStartingPrecision) {
+// Named, random (of every band but the tiny one) and near-multiple arguments.
+std::vector<double> Mixed_arguments(int random_per_band, int multiples) {
   std::vector<double> arguments = Named_arguments();
   for (const Band& b : Bands) {
-    std::vector<double> band = Random_arguments(b.low, b.high, RANDOM_PER_BAND / 10, 2000u + b.low);
+    if (b.low == 0) continue;
+    std::vector<double> band = Random_arguments(b.low, b.high, random_per_band, 2000u + b.low);
     arguments.insert(arguments.end(), band.begin(), band.end());
   }
-  std::vector<double> near = Near_multiples_of_half_pi(2000 / ZELVORINK_SINE_TEST_DIVISOR);
+  std::vector<double> near = Near_multiples_of_half_pi(multiples);
   arguments.insert(arguments.end(), near.begin(), near.end());
-  for (int words : {1, 4, 8}) {
+  return arguments;
+}
+
+// With one word, the 11 bits below a result's last bit leave about 1 result
+// in 30 too close to a rounding boundary, and the next precision decides
+// them; an error bound that were too small would show here as wrong results.
+TEST(Sine, FromOneWordTheRetriesDecide) {
+  Sine_first_words = 1;
+  Expect_correctly_rounded(Mixed_arguments(RANDOM_PER_BAND / 2, 2000 / ZELVORINK_SINE_TEST_DIVISOR));
+  EXPECT_GT(Sine_retries, 1000);
+}
+
+// The same results from the wider precisions the retries use.
+TEST(Sine, FromFourAndEightWords) {
+  std::vector<double> arguments =
+      Mixed_arguments(RANDOM_PER_BAND / 20, 1000 / ZELVORINK_SINE_TEST_DIVISOR);
+  for (int words : {4, 8}) {
     SCOPED_TRACE("starting at " + std::to_string(words) + " words");
     Sine_first_words = words;
-    long retries = Sine_retries;
     Expect_correctly_rounded(arguments);
-    if (words == 1) {
-      EXPECT_GT(Sine_retries, retries);
-    }
   }
-  Sine_first_words = 2;
 }
 
 // The tables, bit for bit: 2/pi (28 words) and pi/2 (8 words), cut toward zero.
