@@ -10,19 +10,22 @@
 // the true value lies too close to a rounding boundary, and everything is done
 // again with twice the words, up to 512 bits.
 //
-// Error bounds, in units of the last bit of each n-word quantity (the
-// reduction keeps two words more than n, so that even the argument that comes
-// closest to a multiple of pi/2 among all doubles, 6381956970095103 * 2^797,
-// about 2^-61 away, keeps 64 bits to spare):
-//   y    below 5  (the 2/pi window cut off, f cut to n words, pi/2 cut to n
-//                  words, the product cut); 0 when |x| < pi/4 is taken whole
-//   z=y^2 below 11 (2 |y error| + the cut)
-//   the series, Horner on coefficients cut to n words: below 7.5 for sin y / y
-//   - 1, below 11.5 for cos y - 1, each with the omitted terms (at most 2 more)
-//   sin y = y - y (1 - sin y / y): below 5 + 9.5 + 1;  cos y: below 13.5 + 1.
-// ERROR_UNITS = 32 leaves a factor of two. Nothing here uses floating point
-// arithmetic but the final exact scaling, so contraction and the platform's
-// long double cannot change a bit.
+// Error bounds, in units of the last bit of each n-word quantity:
+//   y      below 5: the bits of 2/pi after the window (the window is two words
+//          longer than n, and 60 bits of it must be left once the leading zeros
+//          of f are gone, else the attempt counts as undecided; the double
+//          that comes closest to a multiple of pi/2, 6381956970095103 * 2^797,
+//          about 2^-61 away, leaves 65), f cut to n words, pi/2 cut to n words,
+//          the product cut. 0 when |x| < pi/4 is taken as it is.
+//   z = y^2  below 11: twice the error of y, and the cut.
+//   u = 1 - sin(y)/y or 1 - cos y: below 10.2 or 14.5, Horner on coefficients
+//          cut to n words (below 5.5 or 6.5 inside), and below 4 for the
+//          terms left out.
+//   sin |y| = y - y u: below 5 + 10.2 + 1; cos y = 1 - u: below 14.5 + 1.
+// ERROR_UNITS = 32 is twice that (the tests see errors of 3 units at most, and
+// wrong results as soon as the bound is 2). Nothing here uses floating-point
+// arithmetic but the final exact scaling, so neither contraction into fused
+// multiply-adds nor the platform's long double can change a bit.
 #include "variables/sine.h"
 
 #include <cmath>
@@ -33,7 +36,6 @@ typedef std::uint64_t Word;
 
 // 2/pi in binary, bit 1 (weight 1/2) the top bit of the first word: 1792
 // bits, where the widest window for the largest exponent ends at bit 1609.
-extern const Word Two_over_pi_words[28];
 const Word Two_over_pi_words[28] = {
     0xa2f9836e4e441529, 0xfc2757d1f534ddc0, 0xdb6295993c439041, 0xfe5163abdebbc561,
     0xb7246e3a424dd2e0, 0x06492eea09d1921c, 0xfe1deb1cb129a73e, 0xe88235f52ebb4484,
@@ -44,7 +46,6 @@ const Word Two_over_pi_words[28] = {
     0x60e27bc08c6b47c4, 0x19c367cddce8092a, 0x8359c4768b961ca6, 0xddaf44d15719053e};
 
 // pi/2, cut to 512 bits, the top bit worth 1.
-extern const Word Half_pi_words[8];
 const Word Half_pi_words[8] = {
     0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74, 0x020bbea63b139b22,
     0x514a08798e3404dd, 0xef9519b3cd3a431b, 0x302b0a6df25f1437, 0x4fe1356d6d51c245};
@@ -201,7 +202,7 @@ constexpr Factorial_table Make_factorials() {
       rest = high % d;
       Word low = (rest << 32) | (t.inverse[k - 1][i] & 0xffffffff);
       rest = low % d;
-      t.inverse[k][i] = (high / d) << 32 | low / d;
+      t.inverse[k][i] = ((high / d) << 32) | (low / d);
     }
   }
   for (int k = 2; k <= MAX_FACTORIAL; k++) t.length[k] = Bit_length(t.inverse[k], FACTORIAL_WORDS);
@@ -212,7 +213,7 @@ constexpr Factorial_table FACTORIALS = Make_factorials();
 // The longest series (n = 8, z near its largest) stops by the 100th factorial.
 static_assert(FACTORIALS.length[99] <= 64 * (FACTORIAL_WORDS - MAX_WORDS), "factorials too short");
 
-// The first coefficient left out of the series of terms coefficients.
+// k of 1/k!, the first coefficient left out of a series of `terms` of them.
 int Omitted(bool sine, int terms) { return sine ? 2 * terms + 3 : 2 * terms + 2; }
 
 // u = 1 - sin(y)/y (sine) or 1 - cos(y), from z = y^2 (fractions of n words):
@@ -355,8 +356,9 @@ double Sine_of(double x, int quarter) {
   Word magnitude = bits & ~SIGN_BIT;
   int biased = static_cast<int>(magnitude >> 52);
   if (biased == 0x7ff) return From_bits((magnitude & FRACTION_MASK) ? bits | QUIET_BIT : DEFAULT_NAN);
-  // Below 2^-26, x - x^3/6 < sin x < x lies within half a step below x; below
-  // 2^-27, 1 - x^2/2 < cos x < 1 within half a step below 1.
+  // Below 2^-26, sin x lies between x - x^3/6 and x, nearer to x than half
+  // the gap to the double below it; below 2^-27, cos x lies between
+  // 1 - x^2/2 and 1, as near to 1. Zeros and subnormals go here too.
   if (quarter == 0 && biased < 1023 - 26) return x;
   if (quarter == 1 && biased < 1023 - 27) return 1.0;
   Argument a;
