@@ -1,10 +1,10 @@
 // The run: banner, files, reading phase, writing phase, clean-up.
 #include "driver/run.h"
 
-#include <cstdio>
-
-#include "driver/console.h"
-#include "driver/error.h"
+#include "foundation/console.h"
+#include "foundation/error.h"
+#include "foundation/file.h"
+#include "foundation/platform.h"
 #include "reader/reader.h"
 #include "scene/scene.h"
 #include "variables/variables.h"
@@ -47,6 +47,7 @@ void Reset_run() {
 }
 
 int Zelvorink_main(int argc, char** argv) {
+  argv = Program_arguments(&argc, argv);
   Reset_run();
   Choose_console();
   Print_banner();
@@ -70,6 +71,6 @@ int Zelvorink_main(int argc, char** argv) {
   Print_text(" FERTIG !\n");
 
   Close_all();
-  std::remove(Work_file);
+  Remove_file(Work_file);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/error.h"
+#include "foundation/error.h"
 
 // ORDER TOKEN
 const char* const Token[TOKEN_COUNT] = {

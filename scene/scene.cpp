@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "driver/error.h"
+#include "foundation/console.h"
+#include "foundation/error.h"
 #include "reader/stream.h"
 #include "variables/variables.h"
 

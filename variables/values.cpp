@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/error.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/sine.h"
 #include "variables/variables.h"
