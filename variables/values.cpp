@@ -1,11 +1,11 @@
 // Frame values: the value text of a referenced variable, and the step to the next frame.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/extended.h"
+#include "variables/sine.h"
 #include "variables/variables.h"
 
 // Room for three fixed-point texts of the largest doubles.
@@ -43,7 +43,7 @@ static int Format_value(int kind, int i, char* text) {
       return std::snprintf(text, VALUE_TEXT_SIZE, "%4.3f", Crm[i].lw);
     case KIND_SPIN: {
       const spin_struct& v = Cv[i];
-      double s = std::sin(v.gd), c = std::cos(v.gd);
+      double s = Sine(v.gd), c = Cosine(v.gd);
       return Format_vector(text, Spin_coordinate(s, v.nv.x, v.mp.x),
                            Spin_coordinate(c, v.nv.y, v.mp.y), Spin_coordinate(s, v.nv.z, v.mp.z));
     }
