@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "foundation/diagnostic.h"
 #include "reader/stream.h"
 #include "variables/variables.h"
 
@@ -39,6 +40,8 @@ void error(unsigned code) {
   Print("\a FEHLER %u - ", code);
   Print_text(Error_text(code));
   Print(" [%u]\n", Zeile);
+  Diag.ctrl_z = INPUT->ctrl_z;
+  Diagnose(code);
   Close_all();
   if (End_run_hook) End_run_hook(static_cast<int>(code));
   std::_Exit(static_cast<int>(code));

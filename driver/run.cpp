@@ -1,10 +1,12 @@
 // The run: banner, files, reading phase, writing phase, clean-up.
 #include "driver/run.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "driver/console.h"
 #include "driver/error.h"
+#include "foundation/diagnostic.h"
 #include "reader/reader.h"
 #include "scene/scene.h"
 #include "variables/variables.h"
@@ -48,6 +50,7 @@ void Reset_run() {
 
 int Zelvorink_main(int argc, char** argv) {
   Reset_run();
+  Diag_start(argc > 1 ? argv[1] : nullptr);
   Choose_console();
   Print_banner();
   if (argc < 2) {
@@ -59,15 +62,24 @@ int Zelvorink_main(int argc, char** argv) {
   }
   Print_name(argv[1]);
   Print_text("\n");
-  if (!Open_read(INPUT, argv[1], 8)) error(8);
+  if (!Open_read(INPUT, argv[1], 8)) {
+    Diag_file_fault(DIAG_DESCRIPTION, DIAG_OPEN, errno);
+    error(8);
+  }
   // A work file that is the description itself is refused untouched.
-  if (Create_stream(TEMP, Work_file, true, 8, INPUT, nullptr) != OPEN_OK) error(8);
+  Open_result work = Create_stream(TEMP, Work_file, true, 8, INPUT, nullptr);
+  if (work != OPEN_OK) {
+    Diag_file_fault(DIAG_WORK_FILE, work == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, errno);
+    error(8);
+  }
 
   Print_text(" Lese Animationsdaten !\n Bitte warten ...\n");
   parsen(INPUT);
   Print_text(" Berechne Animationsdateien !\n Bitte warten ...\n");
   make_scene(TEMP);
   Print_text(" FERTIG !\n");
+  Diag.ctrl_z = INPUT->ctrl_z;
+  Diag_warnings();
 
   Close_all();
   std::remove(Work_file);

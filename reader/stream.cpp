@@ -16,6 +16,7 @@
 
 #include "driver/console.h"
 #include "driver/error.h"
+#include "foundation/diagnostic.h"
 
 Stream INPUT_STREAM, TEMP_STREAM, OUTPUT_STREAM, CONSOLE_STREAM;
 Stream* const INPUT = &INPUT_STREAM;
@@ -33,6 +34,8 @@ static void Clear(Stream* s, int fd, int fail_code) {
   s->pushback = NO_CHAR;
   s->next = s->end = s->buf;
   s->fill = 0;
+  s->origin = 0;
+  s->ctrl_z = -1;
 }
 
 static int Open_quietly(const char* name, int flags) {
@@ -83,7 +86,9 @@ Open_result Create_stream(Stream* s, const char* name, bool update, int fail_cod
 }
 
 // A fault ends the run with the stream's code; the console drops it.
-static void Fault(Stream* s) {
+static void Fault(Stream* s, int action) {
+  if (s->fail_code)
+    Diag_file_fault(s == INPUT ? DIAG_DESCRIPTION : s == TEMP ? DIAG_WORK_FILE : DIAG_FRAME_FILE, action, errno);
   s->at_end = true;
   s->next = s->end = s->buf;
   s->fill = 0;
@@ -92,10 +97,12 @@ static void Fault(Stream* s) {
 
 bool Fill_stream(Stream* s) {
   if (s->at_end || s->fd < 0) return false;
+  s->origin += s->end - s->buf;
+  s->next = s->end = s->buf;
   ssize_t n;
   do n = read(s->fd, s->buf, sizeof s->buf);
   while (n < 0 && errno == EINTR);
-  if (n < 0) Fault(s);
+  if (n < 0) Fault(s, DIAG_READ);
   if (n <= 0) {
     s->at_end = true;
     return false;
@@ -122,7 +129,7 @@ static bool Write_out(Stream* s) {
 }
 
 void Flush_stream(Stream* s) {
-  if (s->fill && !Write_out(s)) Fault(s);
+  if (s->fill && !Write_out(s)) Fault(s, DIAG_WRITE);
 }
 
 // Plain bytes without line feeds, in large pieces.
@@ -245,8 +252,7 @@ int Copy_until(Stream* from, Stream* to, int mark) {
       continue;
     }
     if (c == 26) {
-      from->at_end = true;
-      from->next = from->end;
+      Stop_at_ctrl_z(from);
       return END_OF_INPUT;
     }
     return c;  // the mark
