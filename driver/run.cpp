@@ -1,12 +1,11 @@
 // The run: banner, files, reading phase, writing phase, clean-up.
 #include "driver/run.h"
 
-#include <cerrno>
-#include <cstdio>
-
-#include "driver/console.h"
-#include "driver/error.h"
+#include "foundation/console.h"
 #include "foundation/diagnostic.h"
+#include "foundation/error.h"
+#include "foundation/file.h"
+#include "foundation/platform.h"
 #include "reader/reader.h"
 #include "scene/scene.h"
 #include "variables/variables.h"
@@ -49,6 +48,7 @@ void Reset_run() {
 }
 
 int Zelvorink_main(int argc, char** argv) {
+  argv = Program_arguments(&argc, argv);
   Reset_run();
   Diag_start(argc > 1 ? argv[1] : nullptr);
   Choose_console();
@@ -63,13 +63,13 @@ int Zelvorink_main(int argc, char** argv) {
   Print_name(argv[1]);
   Print_text("\n");
   if (!Open_read(INPUT, argv[1], 8)) {
-    Diag_file_fault(DIAG_DESCRIPTION, DIAG_OPEN, errno);
+    Diag_file_fault(DIAG_DESCRIPTION, DIAG_OPEN, Last_fault_text());
     error(8);
   }
   // A work file that is the description itself is refused untouched.
   Open_result work = Create_stream(TEMP, Work_file, true, 8, INPUT, nullptr);
   if (work != OPEN_OK) {
-    Diag_file_fault(DIAG_WORK_FILE, work == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, errno);
+    Diag_file_fault(DIAG_WORK_FILE, work == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, Last_fault_text());
     error(8);
   }
 
@@ -82,6 +82,6 @@ int Zelvorink_main(int argc, char** argv) {
   Diag_warnings();
 
   Close_all();
-  std::remove(Work_file);
+  Remove_file(Work_file);
   return 0;
 }

@@ -3,15 +3,16 @@
 #include "foundation/diagnostic.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#if __has_include(<dirent.h>)
+#include <dirent.h>
+#define ZELVORINK_LIST_FOLDERS 1
+#endif
+
+#include "foundation/platform.h"
 
 Diag_facts Diag;
 
@@ -41,10 +42,10 @@ void Diag_kind(const char* kind, long long at) {
   d.kind_at = at;
 }
 
-void Diag_file_fault(int file, int action, int err) {
+void Diag_file_fault(int file, int action, const char* reason) {
   Diag.file = file;
   Diag.action = action;
-  Diag.err = err;
+  std::snprintf(Diag.reason, sizeof Diag.reason, "%s", reason ? reason : "");
 }
 
 // ---------------------------------------------------------------- similar names
@@ -86,10 +87,9 @@ static void Say(const char* format, ...) {
   if (n > 0) Out_fill += static_cast<std::size_t>(n) < sizeof Out - Out_fill ? n : sizeof Out - Out_fill - 1;
 }
 
-static void Write_out() {
+static void Write_diagnostic() {
   for (std::size_t done = 0; done < Out_fill;) {
-    ssize_t n = write(2, Out + done, Out_fill - done);
-    if (n < 0 && errno == EINTR) continue;
+    long n = Write_file(STDERR_FILE, Out + done, Out_fill - done);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -118,36 +118,51 @@ static const char* Q(const char* text) {
 
 // ---------------------------------------------------------------- the description, re-read
 
-static int Source = -1;           // the description, opened again read-only
+static int Source = NO_FILE;      // the description, opened again read-only
+static long long Source_at;       // where the next read of it begins
 static long long Source_size;
 static unsigned char Chunk[1 << 16];
 
+// Reads up to n bytes at `at`: on from where the last read ended, or from
+// the start again.
+static long long Read_at(long long at, unsigned char* buffer, std::size_t n) {
+  if (at < Source_at) {
+    if (!Rewind_file(Source)) return 0;
+    Source_at = 0;
+  }
+  static unsigned char skipped[1 << 14];
+  while (Source_at < at) {
+    long long skip = at - Source_at < static_cast<long long>(sizeof skipped) ? at - Source_at : sizeof skipped;
+    long got = Read_file(Source, skipped, static_cast<std::size_t>(skip));
+    if (got <= 0) return 0;
+    Source_at += got;
+  }
+  long got = Read_file(Source, buffer, n);
+  if (got <= 0) return 0;
+  Source_at += got;
+  return got;
+}
+
 // Only a regular file is read again: a pipe would lose what it holds.
 static bool Open_source() {
-  if (Source >= 0) return true;
+  if (Source != NO_FILE) return true;
   if (!Diag.description) return false;
-  int fd = open(Diag.description, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  int fd = Open_file_read(Diag.description);
+  if (fd == NO_FILE) return false;
+  if (Kind_of_file(fd) != KIND_REGULAR) {
+    Close_file(fd);
     return false;
   }
   Source = fd;
-  Source_size = st.st_size;
+  Source_at = 0;
+  Source_size = 0;
+  for (long long n; (n = Read_at(Source_size, Chunk, sizeof Chunk)) > 0;) Source_size += n;
   return true;
 }
 
 static void Close_source() {
-  if (Source >= 0) close(Source);
-  Source = -1;
-}
-
-static long long Read_at(long long at, unsigned char* buffer, std::size_t n) {
-  ssize_t got;
-  do got = pread(Source, buffer, n, at);
-  while (got < 0 && errno == EINTR);
-  return got < 0 ? 0 : got;
+  if (Source != NO_FILE) Close_file(Source);
+  Source = NO_FILE;
 }
 
 // Calls see(byte, offset) for every byte from `from` on until it returns false.
@@ -365,35 +380,45 @@ static bool Has_end_animation() {
   return found;
 }
 
-static const char* System_reason(int err) { return err ? std::strerror(err) : "reason unknown"; }
-
 static bool Is_folder(const char* name) {
-  struct stat st;
-  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+  int fd = Open_file_read(name);
+  if (fd == NO_FILE) return false;
+  bool folder = Kind_of_file(fd) == KIND_FOLDER;
+  Close_file(fd);
+  return folder;
 }
 
-static bool Same_file(const char* a, const char* b) {
-  struct stat x, y;
-  return a && b && stat(a, &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+static bool Same_named_file(const char* a, const char* b) {
+  int x = Open_file_read(a), y = Open_file_read(b);
+  bool same = x != NO_FILE && y != NO_FILE && Same_file(x, y);
+  if (x != NO_FILE) Close_file(x);
+  if (y != NO_FILE) Close_file(y);
+  return same;
 }
 
-// A file beside `name` whose name differs only in case.
+// A file beside `name`, which is not there, whose name differs only in case.
 static bool Other_case(const char* name, char* found, std::size_t size) {
+#if ZELVORINK_LIST_FOLDERS
   std::string folder = ".";
   const char* base = std::strrchr(name, '/');
   if (base) folder.assign(name, base == name ? 1 : base - name);
   base = base ? base + 1 : name;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return false;
-  bool ok = false;
-  while (dirent* e = readdir(dir))
-    if (std::strcmp(e->d_name, base) != 0 && Same_ignoring_case(e->d_name, base)) {
+  bool ok = false, exact = false;
+  while (dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, base) == 0) exact = true;
+    else if (!ok && Same_ignoring_case(e->d_name, base)) {
       std::snprintf(found, size, "%.*s%s", static_cast<int>(base - name), name, e->d_name);
       ok = true;
-      break;
     }
+  }
   closedir(dir);
-  return ok;
+  return ok && !exact;
+#else
+  (void)name, (void)found, (void)size;
+  return false;
+#endif
 }
 
 // ---------------------------------------------------------------- the codes
@@ -563,9 +588,9 @@ static void File_error(unsigned code) {
   const char* what = Diag.file == DIAG_DESCRIPTION ? "the description" : Diag.file == DIAG_WORK_FILE
                                                                             ? "the work file" : "the frame file";
   static const char* const verbs[] = {"open", "create", "read", "write", "rewind", "close", "create"};
-  const char* reason = System_reason(Diag.err);
+  const char* reason = Diag.reason[0] ? Diag.reason : "reason unknown";
   if (Diag.action == DIAG_PROTECTED) {
-    const char* victim = Same_file(name, Diag.description) ? "the description" : "the work file";
+    const char* victim = Same_named_file(name, Diag.description) ? "the description" : "the work file";
     Say("zelvorink: %s: error: %s %s would overwrite %s, which is left as it is\n", name, what, Q(name), victim);
     Note("run zelvorink on a description named otherwise (not ANIM.TMP or ANMk.DAT), in a folder of its own");
     return;
@@ -573,13 +598,13 @@ static void File_error(unsigned code) {
   if ((Diag.action == DIAG_OPEN || Diag.action == DIAG_CREATE) && Is_folder(name)) reason = "it is a folder";
   Say("zelvorink: %s: error: cannot %s %s %s: %s\n", name, verbs[Diag.action], what, Q(name), reason);
   char other[512];
-  if (Diag.file == DIAG_DESCRIPTION && Diag.err == ENOENT && Other_case(name, other, sizeof other))
+  if (Diag.file == DIAG_DESCRIPTION && Other_case(name, other, sizeof other))
     Note("there is %s; file names are case-sensitive here: zelvorink %s", Q(other), other);
-  if (Diag.file != DIAG_DESCRIPTION && (Diag.err == EACCES || Diag.err == EROFS || Diag.err == ENOENT))
+  if (Diag.file != DIAG_DESCRIPTION && Diag.action == DIAG_CREATE && !Is_folder(name))
     Note("zelvorink writes %s and the frame files ANM0.DAT, ANM1.DAT, ... into the current folder, "
          "which must be writable", Work_file);
-  if (Diag.err == ENOSPC || Diag.err == EFBIG || Diag.err == EDQUOT)
-    Note("the disk is full or a file size limit was reached; the frame files so far are kept");
+  if (Diag.action == DIAG_WRITE || Diag.action == DIAG_CLOSE)
+    Note("a full disk or a limit on file sizes is the usual cause; the files written before stay as they are");
   (void)code;
 }
 
@@ -665,7 +690,7 @@ void Diagnose(unsigned code) {
   }
   Note_ctrl_z();
   Close_source();
-  Write_out();
+  Write_diagnostic();
 }
 
 void Diag_warnings() {
@@ -675,5 +700,5 @@ void Diag_warnings() {
     Note("files joined with COPY /B keep the Ctrl-Z of the first; remove it to use what follows");
   }
   Close_source();
-  Write_out();
+  Write_diagnostic();
 }

@@ -42,7 +42,8 @@ struct Diag_facts {
   const char* kind;              // its kind keyword, "COUNTS" while a count is read, or null
   int frame_count;               // the frame count in force
   bool counted;                  // COUNTS has been read
-  int file, action, err;         // a file fault: Diag_file, Diag_action, errno (0: none)
+  int file, action;              // a file fault: Diag_file, Diag_action
+  char reason[160];              // and what the system said
   Diag_definition definitions[DIAG_DEFINITIONS];
   int definition_count;
 };
@@ -63,8 +64,8 @@ void Diag_define(const char* name, long long at);
 /// The kind of the newest definition (null: the word at `at` is no kind).
 void Diag_kind(const char* kind, long long at);
 
-/// A fault of the system on a file: which file, what was done, errno.
-void Diag_file_fault(int file, int action, int err);
+/// A fault of the system on a file: which file, what was done, the system's text.
+void Diag_file_fault(int file, int action, const char* reason);
 
 /// True when a and b differ only in the case of letters or by one edit
 /// (a character added, dropped, changed, or two neighbours swapped).

@@ -1,8 +1,9 @@
 // Reading phase: the animation block, then the capture of the scene template.
 #include <cmath>
 
-#include "driver/error.h"
+#include "foundation/console.h"
 #include "foundation/diagnostic.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
 
 // COUNTS: truncated toward zero; above 50 is refused, and a count below the

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/error.h"
 #include "foundation/diagnostic.h"
+#include "foundation/error.h"
 
 // ORDER TOKEN
 const char* const Token[TOKEN_COUNT] = {

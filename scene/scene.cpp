@@ -1,17 +1,18 @@
 // Frame file writer: the template copied once per frame, values put in at every "#".
 #include "scene/scene.h"
 
-#include <cerrno>
 #include <cstdio>
 
-#include "driver/error.h"
+#include "foundation/console.h"
 #include "foundation/diagnostic.h"
+#include "foundation/error.h"
+#include "foundation/platform.h"
 #include "reader/stream.h"
 #include "variables/variables.h"
 
 // A file fault: what the system said, then the error.
 [[noreturn]] static void Fail(int file, int action, unsigned code) {
-  Diag_file_fault(file, action, errno);
+  Diag_file_fault(file, action, Last_fault_text());
   error(code);
 }
 

@@ -2,12 +2,11 @@
 #include <cfloat>
 #include <cstring>
 
-#include "driver/error.h"
 #include "foundation/diagnostic.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/variables.h"
 
-std::uint32_t Zeile = 1;
 std::int16_t Anz_Bilder;
 std::int16_t sc_nr;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/error.h"
 #include "foundation/diagnostic.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/variables.h"
 

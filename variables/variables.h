@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "foundation/error.h"
+
 struct Stream;
 
 struct Vector_Struct {
@@ -13,7 +15,7 @@ struct Vector_Struct {
 typedef Vector_Struct VECTOR;
 
 // Shared globals of a run.
-extern std::uint32_t Zeile;     // line counter, from 1; raised by Parse_blanks only
+// Zeile, the line counter, is the error report's (foundation/error.h).
 extern std::int16_t Anz_Bilder; // frame count N: frames 0..N are written
 extern std::int16_t sc_nr;      // number of the frame being written
 

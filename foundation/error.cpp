@@ -1,11 +1,11 @@
 // Error report: one line with code, text and line counter, then the end of the run.
-#include "driver/error.h"
+#include "foundation/error.h"
 
 #include <cstdlib>
 
+#include "foundation/console.h"
 #include "foundation/diagnostic.h"
-#include "reader/stream.h"
-#include "variables/variables.h"
+#include "foundation/file.h"
 
 void (*End_run_hook)(int status);
 
@@ -35,6 +35,8 @@ const char* Error_text(unsigned code) {
   if (code < count && Error_texts[code]) return Error_texts[code];
   return "unbekannt ! ";
 }
+
+std::uint32_t Zeile = 1;
 
 void error(unsigned code) {
   Print("\a FEHLER %u - ", code);
