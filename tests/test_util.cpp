@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -75,6 +76,40 @@ Run_result Run_command(const std::string& command) {
 
 Run_result Run_program(const std::string& args, const std::string& prefix) {
   return Run_command(prefix + " '" ZELVORINK_BINARY "' " + args);
+}
+
+int Start_process(const std::vector<std::string>& argv, int* output, void (*prepare)()) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (prepare) prepare();
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    return -1;
+  }
+  *output = out[0];
+  return pid;
+}
+
+std::string Read_to_end(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  close(fd);
+  return bytes;
 }
 
 std::string After_banner(const std::string& output) {

@@ -35,6 +35,15 @@ Run_result Run_command(const std::string& command);
 /// string; `prefix` goes before the command (e.g. "ulimit -f 1;").
 Run_result Run_program(const std::string& args, const std::string& prefix = "");
 
+/// Starts a program (argv[0], looked up in PATH) in the current folder,
+/// standard input empty, standard output into a pipe whose reading end it
+/// puts in *output; `prepare` runs in the new process first. Returns the
+/// process id, -1 if none was started.
+int Start_process(const std::vector<std::string>& argv, int* output, void (*prepare)() = nullptr);
+
+/// Everything that is still to come from a file descriptor; closes it.
+std::string Read_to_end(int fd);
+
 /// The standard output after the banner (the banner must be intact).
 std::string After_banner(const std::string& output);
 
