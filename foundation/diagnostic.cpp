@@ -7,11 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#if __has_include(<dirent.h>)
-#include <dirent.h>
-#define ZELVORINK_LIST_FOLDERS 1
-#endif
 
+#include "foundation/console.h"
 #include "foundation/platform.h"
 
 Diag_facts Diag;
@@ -78,7 +75,7 @@ bool Diag_similar(const char* a, const char* b) {
 static char Out[16384];
 static std::size_t Out_fill;
 
-static void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static void Say(const char* format, ...) PRINTF_LIKE(1, 2);
 static void Say(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -270,7 +267,7 @@ static void Head(const char* severity, Diag_place p) {
 }
 
 static void Message(const char* severity, Diag_place p, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    PRINTF_LIKE(3, 4);
 static void Message(const char* severity, Diag_place p, const char* format, ...) {
   Head(severity, p);
   char text[1024];
@@ -282,7 +279,7 @@ static void Message(const char* severity, Diag_place p, const char* format, ...)
   if (Shown_line) Show_line(Pending);
 }
 
-static void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static void Note(const char* format, ...) PRINTF_LIKE(1, 2);
 static void Note(const char* format, ...) {
   char text[1024];
   va_list args;
@@ -396,31 +393,6 @@ static bool Same_named_file(const char* a, const char* b) {
   return same;
 }
 
-// A file beside `name`, which is not there, whose name differs only in case.
-static bool Other_case(const char* name, char* found, std::size_t size) {
-#if ZELVORINK_LIST_FOLDERS
-  std::string folder = ".";
-  const char* base = std::strrchr(name, '/');
-  if (base) folder.assign(name, base == name ? 1 : base - name);
-  base = base ? base + 1 : name;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
-  bool ok = false, exact = false;
-  while (dirent* e = readdir(dir)) {
-    if (std::strcmp(e->d_name, base) == 0) exact = true;
-    else if (!ok && Same_ignoring_case(e->d_name, base)) {
-      std::snprintf(found, size, "%.*s%s", static_cast<int>(base - name), name, e->d_name);
-      ok = true;
-    }
-  }
-  closedir(dir);
-  return ok && !exact;
-#else
-  (void)name, (void)found, (void)size;
-  return false;
-#endif
-}
-
 // ---------------------------------------------------------------- the codes
 
 static Diag_place Item(int k) { return Diag.items[k]; }
@@ -489,8 +461,8 @@ static void Name_error(unsigned code) {
     Message("error", Item(1), "the name %s is defined a second time", Q(name));
     if (const Diag_definition* d = Defined(name)) Note_at(d->at, "its first definition is here");
   } else {
-    Message("error", Item(1), "the name %s has %zu characters; a name has at most 9", Q(name),
-            std::strlen(name));
+    Message("error", Item(1), "the name %s has %u characters; a name has at most 9", Q(name),
+            static_cast<unsigned>(std::strlen(name)));
   }
 }
 
@@ -598,7 +570,7 @@ static void File_error(unsigned code) {
   if ((Diag.action == DIAG_OPEN || Diag.action == DIAG_CREATE) && Is_folder(name)) reason = "it is a folder";
   Say("zelvorink: %s: error: cannot %s %s %s: %s\n", name, verbs[Diag.action], what, Q(name), reason);
   char other[512];
-  if (Diag.file == DIAG_DESCRIPTION && Other_case(name, other, sizeof other))
+  if (Diag.file == DIAG_DESCRIPTION && Name_in_other_case(name, other, sizeof other))
     Note("there is %s; file names are case-sensitive here: zelvorink %s", Q(other), other);
   if (Diag.file != DIAG_DESCRIPTION && Diag.action == DIAG_CREATE && !Is_folder(name))
     Note("zelvorink writes %s and the frame files ANM0.DAT, ANM1.DAT, ... into the current folder, "
