@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <string>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -95,11 +94,16 @@ static bool Same_ignoring_case(const char* a, const char* b) {
 }
 
 bool Name_in_other_case(const char* name, char* found, std::size_t size) {
-  std::string folder = ".";
+  char folder[4096] = ".";
   const char* base = std::strrchr(name, '/');
-  if (base) folder.assign(name, base == name ? 1 : base - name);
+  if (base) {
+    std::size_t n = base == name ? 1 : static_cast<std::size_t>(base - name);
+    if (n >= sizeof folder) return false;
+    std::memcpy(folder, name, n);
+    folder[n] = '\0';
+  }
   base = base ? base + 1 : name;
-  DIR* dir = opendir(folder.c_str());
+  DIR* dir = opendir(folder);
   if (!dir) return false;
   bool other = false, exact = false;
   while (dirent* e = readdir(dir)) {
