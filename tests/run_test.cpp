@@ -230,6 +230,27 @@ TEST(Run, WithoutArgument) {
   EXPECT_TRUE(List_dir().empty()) << "no work file is made";
 }
 
+TEST(Run, HelpAndVersionOnlyAsTheSoleArgument) {
+  Scoped_temp_dir dir;
+  Run_result help = Run_program("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.compare(0, 30, "Usage: zelvorink DESCRIPTION\r\n"), 0) << help.output;
+  EXPECT_NE(help.output.find("man zelvorink"), std::string::npos);
+  Run_result version = Run_program("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "zelvorink 1.0b (scenes for DKB 2.12)\r\n");
+  EXPECT_EQ(help.errors + version.errors, "");
+  EXPECT_TRUE(List_dir().empty()) << "no work file is made";
+
+  Write_file("--help", BALL);
+  Run_result file = Run_program("./--help");
+  EXPECT_EQ(file.status, 0);
+  EXPECT_EQ(After_banner(file.output), Reading("./--help") + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE);
+  Run_result two = Run_program("--version d.dat");
+  EXPECT_EQ(two.status, 8) << "with a second argument, --version is a file name";
+  EXPECT_EQ(After_banner(two.output), "--version\r\n" + Report(8, "Dateifehler! ", 1));
+}
+
 TEST(Run, Banner) {
   Scoped_temp_dir dir;
   std::string out = Run_program("").output;

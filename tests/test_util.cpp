@@ -63,11 +63,14 @@ const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n
 
 Run_result Run_command(const std::string& command) {
   std::string out = "/tmp/zelvorink-stdout-" + std::to_string(getpid());
-  int raw = std::system(("{ " + command + "; } > '" + out + "' </dev/null").c_str());
+  std::string err = "/tmp/zelvorink-stderr-" + std::to_string(getpid());
+  int raw = std::system(("{ " + command + "; } > '" + out + "' 2> '" + err + "' </dev/null").c_str());
   Run_result result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.output = Read_file(out);
+  result.errors = Read_file(err);
   unlink(out.c_str());
+  unlink(err.c_str());
   return result;
 }
 
@@ -174,6 +177,13 @@ void Check_case(const Run_case& c) {
     EXPECT_TRUE(Same_bytes(Read_file("ANM" + std::to_string(frame.first) + ".DAT"), frame.second))
         << "frame " << frame.first;
   EXPECT_EQ(Read_file("d.dat"), c.description) << "the description is never changed";
+  EXPECT_EQ(Error_diagnostics(run.errors), c.status == 0 ? 0 : 1) << run.errors;
+}
+
+int Error_diagnostics(const std::string& errors) {
+  int count = 0;
+  for (std::size_t at = 0; (at = errors.find(": error: ", at)) != std::string::npos; at++) count++;
+  return count;
 }
 
 void Open_text(Stream* s, const std::string& bytes, const char* name) {

@@ -1,6 +1,7 @@
 // The variable tables and the reader of one definition.
 #include <cstring>
 
+#include "foundation/diagnostic.h"
 #include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/extended.h"
@@ -36,15 +37,21 @@ static void Need_frame_count() {
 
 void Var_Auswertung(const char* name, Stream* stream) {
   char word[WORD_SIZE];
+  Diag.name = name;
+  Diag.kind = nullptr;
   Get_string(stream, word);
   if (std::strcmp(word, "=") != 0) error(13);
   if (std::strlen(name) >= NAME_SIZE) error(6);
   if (Exist_var(name)) error(5);
   if (Max_Var == MAX_VARIABLES) error(4);
   std::strcpy(Varnames[Max_Var++], name);
+  Diag_define(Varnames[Max_Var - 1], Diag.items[1].offset);
 
   Get_string(stream, word);
-  switch (Get_token(word)) {
+  int kind = Get_token(word);
+  Diag.kind = kind >= TOKEN_SPIN ? Token[kind] : nullptr;
+  Diag_kind(Diag.kind, Diag.items[0].offset);
+  switch (kind) {
     case TOKEN_SPIN: {
       Need_frame_count();
       spin_struct& v = Cv[Max_Kreis];
@@ -88,6 +95,7 @@ void Var_Auswertung(const char* name, Stream* stream) {
     default:  // no kind: the name stays registered in no table
       break;
   }
+  Diag.name = Diag.kind = nullptr;
 }
 
 void Reset_variables() {

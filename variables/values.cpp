@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/diagnostic.h"
 #include "foundation/error.h"
 #include "reader/reader.h"
 #include "variables/extended.h"
@@ -78,13 +79,18 @@ static bool Write_matches(const Entry* table, int count, int kind, const char* n
 }
 
 void Put_value(Stream* stream) {
+  long long mark = Stream_position(stream) - 1;  // the "#" just read
   char name[WORD_SIZE];
   Get_string(stream, name);
   bool found = Write_matches(Mv, Max_Bewegung, KIND_MOVE, name);
   found |= Write_matches(Crm, Max_Crement, KIND_CREMENT, name);
   found |= Write_matches(Cv, Max_Kreis, KIND_SPIN, name);
   found |= Write_matches(PB, Max_Punkte, KIND_POINTS, name);
-  if (!found) error(14);
+  if (!found) {
+    Diag.bad = {mark, true};
+    std::snprintf(Diag.text, sizeof Diag.text, "%s", name);
+    error(14);
+  }
 }
 
 // The sum in extended precision, as stored.
