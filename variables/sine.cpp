@@ -25,7 +25,7 @@
 // ERROR_UNITS = 32 is twice that (the tests see errors of 3 units at most, and
 // wrong results as soon as the bound is 2). Nothing here uses floating-point
 // arithmetic but the final exact scaling, so neither contraction into fused
-// multiply-adds nor the platform's long double can change a bit.
+// multiply-adds nor the width of the platform's extended type can change a bit.
 #include "variables/sine.h"
 
 #include <cmath>
@@ -76,7 +76,7 @@ const Word QUARTER_PI_BITS = 0x3fe921fb54442d18;  // the double just below pi/4
 // Numbers of several words are stored least significant word first.
 
 void Multiply_words(Word a, Word b, Word& high, Word& low) {
-#if defined(__SIZEOF_INT128__) && !defined(ZELVORINK_PORTABLE_MULTIPLY)
+#if defined(__SIZEOF_INT128__) && !defined(ZELVORINK_NO_INT128)
   unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
   high = static_cast<Word>(product >> 64);
   low = static_cast<Word>(product);
