@@ -3,6 +3,13 @@
 #ifndef ZELVORINK_FOUNDATION_CONSOLE_H
 #define ZELVORINK_FOUNDATION_CONSOLE_H
 
+// Lets the compiler check the arguments of a printf-like function.
+#if defined(__GNUC__)
+#define PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
+#else
+#define PRINTF_LIKE(f, a)
+#endif
+
 /// True while the program's own console texts (code page 437 bytes) are shown
 /// in UTF-8: standard output is a terminal and the locale's character set is
 /// UTF-8. Files and pipes always get the code page 437 bytes.
@@ -15,11 +22,7 @@ void Choose_console();
 /// Console output of the program's own texts: formatted text of at most 511
 /// bytes, or any text; in UTF-8 where the console asks for it. A fault on
 /// standard output is dropped.
-void Print(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+void Print(const char* format, ...) PRINTF_LIKE(1, 2);
 void Print_text(const char* text);
 
 /// Console output of a name the user gave, byte for byte.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/console.h"
+#include "foundation/diagnostic.h"
 #include "foundation/file.h"
 
 void (*End_run_hook)(int status);
@@ -41,6 +42,8 @@ void error(unsigned code) {
   Print("\a FEHLER %u - ", code);
   Print_text(Error_text(code));
   Print(" [%u]\n", Zeile);
+  Diag.ctrl_z = INPUT->ctrl_z;
+  Diagnose(code);
   Close_all();
   if (End_run_hook) End_run_hook(static_cast<int>(code));
   std::_Exit(static_cast<int>(code));

@@ -21,6 +21,8 @@ static void Clear(Stream* s, int fd, int fail_code) {
   s->pushback = NO_CHAR;
   s->next = s->end = s->buf;
   s->fill = 0;
+  s->origin = 0;
+  s->ctrl_z = -1;
 }
 
 bool Open_read(Stream* s, const char* name, int fail_code) {
@@ -59,6 +61,7 @@ Open_result Create_stream(Stream* s, const char* name, bool update, int fail_cod
 
 Fill_result Fill_buffer(Stream* s) {
   if (s->at_end || s->fd < 0) return FILL_END;
+  s->origin += s->end - s->buf;
   long n = Read_file(s->fd, s->buf, sizeof s->buf);
   if (n <= 0) {
     s->at_end = true;

@@ -20,6 +20,8 @@ struct Stream {
   unsigned char* next;  // reading: first unread byte in buf
   unsigned char* end;   // reading: one past the last byte read into buf
   std::size_t fill;     // writing: bytes waiting in buf
+  long long origin;     // reading: file offset of buf[0]
+  long long ctrl_z;     // file offset of the Ctrl-Z that ended the input, or -1
   unsigned char buf[STREAM_BUFFER];
 };
 

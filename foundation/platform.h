@@ -47,6 +47,12 @@ bool Close_file(int fd);
 /// Removes a file by name; false on failure.
 bool Remove_file(const char* name);
 
+/// For a name that is not there: the name of a file beside it (in the same
+/// folder) that differs from it only in the case of ASCII letters, into
+/// `found`; false if there is none, or the name is there after all. On file
+/// systems that fold case there is never such a file.
+bool Name_in_other_case(const char* name, char* found, std::size_t size);
+
 /// The system's text for the last fault of the calls above (plain ASCII on
 /// every system this runs on; for messages to people).
 const char* Last_fault_text();

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -83,6 +84,39 @@ bool Rewind_file(int fd) { return lseek(fd, 0, SEEK_SET) == 0 || Failed_call(); 
 bool Close_file(int fd) { return close(fd) == 0 || Failed_call(); }
 
 bool Remove_file(const char* name) { return std::remove(name) == 0 || Failed_call(); }
+
+static int Lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+static bool Same_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; a++, b++)
+    if (Lower(static_cast<unsigned char>(*a)) != Lower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+bool Name_in_other_case(const char* name, char* found, std::size_t size) {
+  char folder[4096] = ".";
+  const char* base = std::strrchr(name, '/');
+  if (base) {
+    std::size_t n = base == name ? 1 : static_cast<std::size_t>(base - name);
+    if (n >= sizeof folder) return false;
+    std::memcpy(folder, name, n);
+    folder[n] = '\0';
+  }
+  base = base ? base + 1 : name;
+  DIR* dir = opendir(folder);
+  if (!dir) return false;
+  bool other = false, exact = false;
+  while (dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, base) == 0) {
+      exact = true;
+    } else if (!other && Same_ignoring_case(e->d_name, base)) {
+      std::snprintf(found, size, "%.*s%s", static_cast<int>(base - name), name, e->d_name);
+      other = true;
+    }
+  }
+  closedir(dir);
+  return other && !exact;
+}
 
 const char* Last_fault_text() { return std::strerror(Fault); }
 

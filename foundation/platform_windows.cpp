@@ -114,6 +114,10 @@ bool Remove_file(const char* name) {
   return (!wide.empty() && _wremove(wide.c_str()) == 0) || Failed_call();
 }
 
+bool Name_in_other_case(const char*, char*, std::size_t) {
+  return false;  // Windows file systems fold case: such a file would have been opened
+}
+
 const char* Last_fault_text() { return std::strerror(Fault); }
 
 void Prepare_console() {

@@ -8,26 +8,31 @@
 #include <immintrin.h>
 #endif
 
+#include "foundation/diagnostic.h"
 #include "foundation/error.h"
+#include "foundation/platform.h"
 
 // A fault ends the run with the stream's code; the console drops it.
-static void Fault(Stream* s) {
-  if (s->fail_code) error(s->fail_code);
+static void Fault(Stream* s, int action) {
+  if (!s->fail_code) return;
+  Diag_file_fault(s == INPUT ? DIAG_DESCRIPTION : s == TEMP ? DIAG_WORK_FILE : DIAG_FRAME_FILE, action,
+                  Last_fault_text());
+  error(s->fail_code);
 }
 
 bool Fill_stream(Stream* s) {
   Fill_result result = Fill_buffer(s);
-  if (result == FILL_FAULT) Fault(s);
+  if (result == FILL_FAULT) Fault(s, DIAG_READ);
   return result == FILL_OK;
 }
 
 void Flush_stream(Stream* s) {
-  if (s->fill && !Write_out(s)) Fault(s);
+  if (s->fill && !Write_out(s)) Fault(s, DIAG_WRITE);
 }
 
 // Plain bytes without line feeds, in large pieces.
 static void Put_plain(Stream* s, const unsigned char* p, std::size_t n) {
-  if (!Put_bytes(s, p, n)) Fault(s);
+  if (!Put_bytes(s, p, n)) Fault(s, DIAG_WRITE);
 }
 
 void Put_text(Stream* s, const char* text, std::size_t n) {
@@ -137,8 +142,7 @@ int Copy_until(Stream* from, Stream* to, int mark) {
       continue;
     }
     if (c == 26) {
-      from->at_end = true;
-      from->next = from->end;
+      Stop_at_ctrl_z(from);
       return END_OF_INPUT;
     }
     return c;  // the mark

@@ -16,6 +16,19 @@
 /// stream's code.
 bool Fill_stream(Stream* s);
 
+/// Ends the input for good at the Ctrl-Z just read (at next[-1]).
+inline void Stop_at_ctrl_z(Stream* s) {
+  s->ctrl_z = s->origin + (s->next - s->buf) - 1;
+  s->at_end = true;
+  s->next = s->end;
+}
+
+/// The file offset of the next character to be read: of the pushed-back one,
+/// if any, which is always the last one taken from the buffer.
+inline long long Stream_position(const Stream* s) {
+  return s->origin + (s->next - s->buf) - (s->pushback != NO_CHAR);
+}
+
 /// Next character, 0..255, or END_OF_INPUT.
 inline int Get_char(Stream* s) {
   if (s->pushback != NO_CHAR) {
@@ -28,8 +41,7 @@ inline int Get_char(Stream* s) {
       int c = *s->next++;
       if (c == 13) continue;
       if (c == 26) {  // Ctrl-Z: nothing after it is ever read
-        s->at_end = true;
-        s->next = s->end;
+        Stop_at_ctrl_z(s);
         return END_OF_INPUT;
       }
       return c;

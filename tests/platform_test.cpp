@@ -35,15 +35,6 @@ TEST(Platform, DescriptionNamedBeyondAscii) {
   EXPECT_EQ(Read_file(name), BALL);
 }
 
-// True when the current folder finds a file by a name that differs from its
-// own in case only.
-bool Folder_folds_case() {
-  Write_file("X.TXT", "");
-  bool folds = Exists("x.txt");
-  fs::remove("X.TXT");
-  return folds;
-}
-
 // Where names fold case, a description named anm0.dat is the first frame
 // file: the file's identity decides, so it is refused as a description that
 // is the frame file (error 11 on that frame) and left as it was.

@@ -24,12 +24,23 @@ struct Process_options {
 struct Process_result {
   int status;          // exit status; -1 when the program did not exit by itself
   std::string output;  // every byte written to standard output
-  std::string errors;  // every byte written to standard error
+  std::string errors = std::string();  // every byte written to standard error
 };
 
 /// Runs `argv` (argv[0] a path, or a name looked up on PATH; UTF-8 text) in
 /// the current folder and waits for it.
 Process_result Run_process(const std::vector<std::string>& argv, const Process_options& options = {});
+
+#ifndef _WIN32
+/// POSIX only, for tests that talk to the program while it runs: starts
+/// `argv` like Run_process, standard error inherited, standard output into
+/// a pipe whose reading end it puts in *output. Returns the process id, -1
+/// if none was started.
+int Start_process(const std::vector<std::string>& argv, int* output);
+
+/// Everything that is still to come from a file descriptor; closes it.
+std::string Read_to_end(int fd);
+#endif
 
 /// What starts a program built for the target on this machine: nothing for a
 /// native build, else the emulator's command words (qemu-aarch64 -L ... for

@@ -135,3 +135,31 @@ Process_result Run_process(const std::vector<std::string>& argv, const Process_o
   result.status = !killed && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
 }
+
+int Start_process(const std::vector<std::string>& argv, int* output) {
+  int out[2];
+  if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<std::string> args = argv, env = Child_environment(Process_options());
+  pid_t pid = -1;
+  int spawn_error = Spawn(&pid, args, env, &actions, -1);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawn_error != 0) {
+    close(out[0]);
+    return -1;
+  }
+  *output = out[0];
+  return pid;
+}
+
+std::string Read_to_end(int fd) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return bytes;
+}

@@ -80,6 +80,14 @@ bool Make_dir(const std::string& path) {
   return fs::create_directory(Path(path), ignored);
 }
 
+bool Folder_folds_case() {
+  Write_file("X.TXT", "");
+  bool folds = Exists("x.txt");
+  std::error_code ignored;
+  fs::remove("X.TXT", ignored);
+  return folds;
+}
+
 std::vector<std::string> List_dir() {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
@@ -101,11 +109,15 @@ const std::string& Program() {
   return path;
 }
 
-Run_result Run_argv(const std::vector<std::string>& args, const Process_options& options) {
+std::vector<std::string> Program_argv(const std::vector<std::string>& args) {
   std::vector<std::string> argv = Target_emulator();
   argv.push_back(Program());
   argv.insert(argv.end(), args.begin(), args.end());
-  return Run_process(argv, options);
+  return argv;
+}
+
+Run_result Run_argv(const std::vector<std::string>& args, const Process_options& options) {
+  return Run_process(Program_argv(args), options);
 }
 
 // Shell-like words: blanks between them, '...' and "..." quote.
@@ -240,6 +252,13 @@ void Check_case(const Run_case& c) {
     EXPECT_TRUE(Same_bytes(Read_file("ANM" + std::to_string(frame.first) + ".DAT"), frame.second))
         << "frame " << frame.first;
   EXPECT_EQ(Read_file("d.dat"), c.description) << "the description is never changed";
+  EXPECT_EQ(Error_diagnostics(run.errors), c.status == 0 ? 0 : 1) << run.errors;
+}
+
+int Error_diagnostics(const std::string& errors) {
+  int count = 0;
+  for (std::size_t at = 0; (at = errors.find(": error: ", at)) != std::string::npos; at++) count++;
+  return count;
 }
 
 void Open_text(Stream* s, const std::string& bytes, const char* name) {

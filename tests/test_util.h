@@ -24,6 +24,9 @@ void Write_file(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 /// Makes a folder; false if it could not be made.
 bool Make_dir(const std::string& path);
+/// True when the current folder finds a file by a name that differs from its
+/// own in case only.
+bool Folder_folds_case();
 /// Names in the current folder, sorted, UTF-8.
 std::vector<std::string> List_dir();
 
@@ -31,6 +34,10 @@ using Run_result = Process_result;
 
 /// The built program's path, as it is given to the program as argv[0].
 const std::string& Program();
+
+/// The command words that start the built program with these arguments
+/// (the target's emulator first in a cross build).
+std::vector<std::string> Program_argv(const std::vector<std::string>& args);
 
 /// Runs the built program (through the target's emulator in a cross build)
 /// in the current folder with these arguments, standard input empty.
@@ -103,8 +110,12 @@ struct Run_case {
 };
 
 /// Runs the case in a fresh folder and checks every byte, the folder's
-/// contents, and that the description is unchanged.
+/// contents, that the description is unchanged, and that standard error
+/// holds one error diagnostic after an error and none after a complete run.
 void Check_case(const Run_case& c);
+
+/// How many "...: error: ..." diagnostics standard error holds.
+int Error_diagnostics(const std::string& errors);
 
 /// Opens a stream on a file that holds `bytes` (written into the current folder).
 struct Stream;

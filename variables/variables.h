@@ -61,11 +61,6 @@ extern int Max_Punkte;
 extern crement_struct Crm[MAX_VARIABLES];
 extern int Max_Crement;
 
-/// A value worked out in extended precision, rounded to double for storing;
-/// beyond the range of a double, the largest double of that sign, as a
-/// number read from the description would be.
-double Stored_double(long double value);
-
 /// 1 if the name is registered, else 0.
 int Exist_var(const char* name);
 
