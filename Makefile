@@ -25,7 +25,7 @@ WINE_JOBS ?= 4
 COMPARE_COUNT ?= 3000
 COMPARE_WINE_EVERY ?= 4
 
-.PHONY: all build example test sanitize fuzz bench cross cross-arm64 cross-windows test-cross \
+.PHONY: all build example tests-built test sanitize fuzz bench cross cross-arm64 cross-windows test-cross \
   long-double test-long-double compare clean
 
 all: build
@@ -39,6 +39,11 @@ build:
 example: build
 	rm -rf $(BUILD)/example && mkdir -p $(BUILD)/example
 	cd $(BUILD)/example && ../zelvorink ../../examples/ball.dat && ls -l ANM*.DAT
+
+# The build with its tests compiled, not run.
+tests-built:
+	$(CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
 test:
 	$(CONFIGURE) -DBUILD_TESTING=ON
@@ -75,22 +80,24 @@ cross-windows:
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 test-cross: cross
-	cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)
+	status=0; (cd $(ARM_BUILD) && ctest --output-on-failure -j $(JOBS)) || status=$$?; \
+	  tests/skipped.sh $(ARM_BUILD); exit $$status
 	rm -rf $(WINDOWS_BUILD)/wineprefix
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINE_JOBS) --repeat until-pass:2
-	-WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k 2>/dev/null
+	status=0; (cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(WINE_JOBS) --repeat until-pass:2) || status=$$?; \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k 2>/dev/null; \
+	  tests/skipped.sh $(WINDOWS_BUILD); exit $$status
 
 # Native builds whose long double is the 64-bit double and the 128-bit quad
 # instead of the 80-bit x87 format: they must print the same.
 long-double:
-	$(MAKE) build BUILD=build-ld64 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-64
-	$(MAKE) build BUILD=build-ld128 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-128
+	$(MAKE) tests-built BUILD=build-ld64 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-64
+	$(MAKE) tests-built BUILD=build-ld128 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-128
 
-test-long-double: long-double
-	cd build-ld64 && ctest --output-on-failure -j $(JOBS)
-	cd build-ld128 && ctest --output-on-failure -j $(JOBS)
+test-long-double:
+	$(MAKE) test BUILD=build-ld64 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-64
+	$(MAKE) test BUILD=build-ld128 CMAKE_EXTRA=-DCMAKE_CXX_FLAGS=-mlong-double-128
 
-compare: build long-double cross
+compare: tests-built long-double cross
 	scripts/compare-builds.sh -n $(COMPARE_COUNT) -w $(COMPARE_WINE_EVERY) -o $(BUILD)/compare \
 	  $(BUILD) build-ld64 build-ld128 $(ARM_BUILD) $(WINDOWS_BUILD)
 

@@ -71,13 +71,13 @@ void Reset_run() {
 
 int Zelvorink_main(int argc, char** argv) {
   Reset_run();
+  Choose_console();  // first: on Windows it puts standard output in binary mode
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
     Print_text(argv[1][2] == 'h' ? Usage : Version);
     Close_all();
     return 0;
   }
   Diag_start(argc > 1 ? argv[1] : nullptr);
-  Choose_console();
   Print_banner();
   if (argc < 2) {
     Print_text("\aBitte Dateinamen eingeben !\n\n z.B. : ");

@@ -54,7 +54,23 @@ static int Open_wide(const char* name, int flags) {
   return fd;
 }
 
-int Open_file_read(const char* name) { return Open_wide(name, _O_RDONLY); }
+int Open_file_read(const char* name) {
+  int fd = Open_wide(name, _O_RDONLY);
+  if (fd != NO_FILE || Fault != EACCES) return fd;
+  // A folder opens for reading as on POSIX, so that its kind can be asked.
+  std::wstring wide = Wide_name(name);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return NO_FILE;
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return NO_FILE;
+  fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return Failed();
+  }
+  return fd;
+}
 
 int Open_file_write(const char* name, bool update) {
   return Open_wide(name, (update ? _O_RDWR : _O_WRONLY) | _O_CREAT);
