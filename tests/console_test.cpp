@@ -34,9 +34,14 @@ Run_result Run_on_terminal(const std::pair<std::string, std::string>& locale, co
   return Run_process({"script", "-qec", command, "/dev/null"}, options);
 }
 
+// util-linux's script, whose options these runs use (BSD's differ).
+bool Have_script() {
+  return On_path("script") && Run_process({"script", "--version"}).output.find("util-linux") != std::string::npos;
+}
+
 #define SKIP_WITHOUT_TERMINAL()                                          \
   SKIP_WITHOUT_POSIX("a pseudo-terminal (script from util-linux)");     \
-  if (!On_path("script")) GTEST_SKIP() << "script (util-linux) is not installed"
+  if (!Have_script()) GTEST_SKIP() << "script (util-linux) is not installed"
 
 const std::string Box_top_utf8 = "\xE2\x95\x92" + [] {
   std::string edge;

@@ -38,6 +38,14 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
+// A pipe whose ends child processes do not inherit (pipe2 is not on every POSIX system).
+int Pipe(int ends[2]) {
+  if (pipe(ends) != 0) return -1;
+  fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  return 0;
+}
+
 double Now() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -73,8 +81,8 @@ int Spawn(pid_t* pid, std::vector<std::string>& argv, std::vector<std::string>& 
 Process_result Run_process(const std::vector<std::string>& argv, const Process_options& options) {
   Process_result result{-1, std::string(), std::string()};
   int out[2], err[2];
-  if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return result;
-  if (pipe2(err, O_CLOEXEC) != 0) {
+  if (argv.empty() || Pipe(out) != 0) return result;
+  if (Pipe(err) != 0) {
     close(out[0]);
     close(out[1]);
     return result;
@@ -138,7 +146,7 @@ Process_result Run_process(const std::vector<std::string>& argv, const Process_o
 
 int Start_process(const std::vector<std::string>& argv, int* output) {
   int out[2];
-  if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return -1;
+  if (argv.empty() || Pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
