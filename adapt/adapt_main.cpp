@@ -1,0 +1,113 @@
+// zelvorink-adapt OUTDIR FILE...: writes, for every scene file, a copy that
+// POV-Ray 3.7 renders into OUTDIR under the file's own name, and prints
+// what it changed.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "adapt/adapt.h"
+
+static const char Usage[] =
+    "usage: zelvorink-adapt OUTDIR FILE...\n"
+    "Writes OUTDIR/NAME for every scene FILE (NAME: the file's own name), a copy in\n"
+    "the 1.0 scene language that POV-Ray 3.7 renders (povray +MV1.0, or without\n"
+    "it: each copy starts with #version 1.0;), and prints what it changed, one\n"
+    "line \"<count> <what>\" per kind of change. Exit status 0, or 2 for bad usage\n"
+    "or a file that cannot be read or written.\n";
+
+static int Fail(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "zelvorink-adapt: %s: %s\n", what.c_str(), why.c_str());
+  return 2;
+}
+
+static std::string Base_name(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+static bool Read_all(const std::string& path, std::string* bytes, std::string* why) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *why = "is a folder";
+    return false;
+  }
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes->append(buffer, got);
+  bool ok = !std::ferror(in);
+  int saved = errno;
+  std::fclose(in);
+  if (!ok) *why = std::strerror(saved ? saved : EIO);
+  return ok;
+}
+
+static bool Write_all(const std::string& path, const std::string& bytes, std::string* why) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = std::fflush(out) == 0 && ok;
+  int saved = errno;
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok) *why = std::strerror(saved ? saved : EIO);
+  return ok;
+}
+
+static bool Same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (argc < 3) {
+    std::fputs("zelvorink-adapt: an output folder and at least one scene file are needed\n", stderr);
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  std::string folder = argv[1];
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return Fail(folder, std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return Fail(folder, "not a folder");
+
+  std::vector<Scene_file> files;
+  std::vector<std::string> outputs;
+  std::set<std::string> names;
+  for (int i = 2; i < argc; i++) {
+    std::string path = argv[i];
+    std::string name = Base_name(path);
+    if (name.empty() || name == "." || name == "..") return Fail(path, "names no file");
+    if (!names.insert(name).second) return Fail(path, "a second file named " + name + " (the copies would overwrite each other)");
+    std::string output = folder + "/" + name;
+    if (Same_file(path, output)) return Fail(path, "its copy would overwrite it (OUTDIR is its own folder)");
+    Scene_file file;
+    std::string why;
+    if (!Read_all(path, &file.text, &why)) return Fail(path, why);
+    files.push_back(file);
+    outputs.push_back(output);
+  }
+
+  std::vector<Change_count> changes = Adapt_scenes(&files);
+  for (std::size_t f = 0; f < files.size(); f++) {
+    std::string why;
+    if (!Write_all(outputs[f], files[f].adapted, &why)) return Fail(outputs[f], why);
+  }
+  std::string summary = Summary_text(changes);
+  if (std::fwrite(summary.data(), 1, summary.size(), stdout) != summary.size() || std::fflush(stdout) != 0)
+    return Fail("standard output", std::strerror(errno));
+  return 0;
+}
