@@ -65,7 +65,7 @@ struct Scene_edit {
 // What all the files of one run share: declared names, every word used,
 // the new names and the counts.
 struct Run_state {
-  std::map<std::string, std::string> declared;  // name -> first word of its value
+  std::map<std::string, std::string> declared;  // name -> first token of its value
   std::set<std::string> words;
   std::map<std::string, std::string> renamed;   // old name -> new name
   std::map<std::string, long> rename_count;
@@ -210,9 +210,15 @@ bool Is_declaration(const Scene_edit& e, std::size_t p) {
   return Word(e, p) == "declare" && e.depth[p] == 0 && Is_kind(e, p + 1, SCENE_WORD) && Is_mark(e, p + 2, '=');
 }
 
+// The first token of each declared value ("union", "sphere", "<", "1", ...).
 void Collect_declarations(const Scene_edit& e, Run_state* run) {
-  for (std::size_t p = 0; p < Size(e); p++)
-    if (Is_declaration(e, p)) run->declared.emplace(Word(e, p + 1), Word(e, p + 3));
+  for (std::size_t p = 0; p < Size(e); p++) {
+    if (!Is_declaration(e, p)) continue;
+    std::string value;
+    if (p + 3 < Size(e)) value = e.text->substr(Token_at(e, p + 3).start, Token_at(e, p + 3).length);
+    if (!Word(e, p + 3).empty()) value = Word(e, p + 3);
+    run->declared.emplace(Word(e, p + 1), value);
+  }
 }
 
 // Declared names that POV-Ray 3.7 keeps for itself get a trailing "_"
@@ -288,7 +294,7 @@ std::vector<Member> Members_after_first(const Scene_edit& e, const Run_state& ru
   return members;
 }
 
-// The declared value's first word for a name ("union", "sphere", ...),
+// The first token of a name's declared value ("union", "sphere", "<", ...),
 // or "" when the name is declared elsewhere.
 std::string Declared_as(const Run_state& run, const std::string& name) {
   auto d = run.declared.find(name);
@@ -465,11 +471,33 @@ void Adapt_texture(Scene_edit* e, Run_state* run, std::size_t p) {
 
 // --- Single tokens ---------------------------------------------------------
 
+// A statement of the 1.0 language (or of later versions) starts here.
+bool Starts_statement(const Scene_edit& e, std::size_t p) {
+  return One_of(Word(e, p), {"object", "composite", "camera", "light_source", "fog", "default", "max_trace_level",
+                             "declare", "include", "union", "background", "global_settings"}) ||
+         Is_mark(e, p, '#');
+}
+
+// 1.0 skipped every ";"; 3.7 takes one only at the end of a directive
+// (#declare R = 1;), so the others become blanks.
 void Adapt_tokens(Scene_edit* e, Run_state* run) {
+  bool in_directive = false;  // a directive has begun and not yet met its ";"
+  std::size_t directive_depth = 0;
   for (std::size_t p = 0; p < Size(*e); p++) {
     const std::string& w = Word(*e, p);
     bool after_hash = p > 0 && Is_mark(*e, p - 1, '#');
+    bool value = p > 0 && Is_mark(*e, p - 1, '=');
+    if (in_directive && e->depth[p] == directive_depth && !value && !after_hash && Starts_statement(*e, p))
+      in_directive = false;
+    if ((after_hash && !w.empty()) || Is_declaration(*e, p)) {
+      in_directive = true;
+      directive_depth = e->depth[p];
+    }
     if (Is_mark(*e, p, ';')) {
+      if (in_directive && e->depth[p] == directive_depth) {
+        in_directive = false;
+        continue;
+      }
       Replace(e, p, " ");
       run->count[CHANGE_SEMICOLON]++;
     } else if (w.empty()) {
