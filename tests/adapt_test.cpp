@@ -2,6 +2,7 @@
 // summary out), what must stay untouched, odd input, and the command line.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,8 @@ const std::vector<Adapt_case> Cases = {
     {"OddBytes", std::string("\x01\xFF\xE4 declare") + '\0' + "A = 1 }}} {{ <<",
      std::string("\x01\xFF\xE4 #declare") + '\0' + "A = 1 }}} {{ <<", "1 declare -> #declare\n"},
 };
+
+void PrintTo(const Adapt_case& c, std::ostream* os) { *os << c.name; }
 
 class Adapt_table : public testing::TestWithParam<Adapt_case> {};
 
