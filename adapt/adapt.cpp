@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -44,70 +45,77 @@ const char* const Change_text[CHANGE_COUNT] = {
     "#version 1.0; put in front",
 };
 
-const std::size_t NONE = static_cast<std::size_t>(-1);
-
-// One file being adapted. Positions are indexes into `sig`, the
-// significant tokens (no blanks, no comments); edits are kept per token
-// and applied when the copy is written out.
-struct Scene_edit {
-  const std::string* text;
-  std::vector<Scene_token> tokens;
-  std::vector<std::string> word;    // per token: the word as the language reads it
-  std::vector<std::size_t> sig;     // token index of each significant position
-  std::vector<std::size_t> depth;   // per position: braces open around it
-  std::vector<std::size_t> close;   // per position of a "{": position of its "}" (or sig.size())
-  std::vector<std::string> before;  // per token: text put in front of it
-  std::vector<std::string> after;   // per token: text put after it
-  std::vector<std::string> replacement;
-  std::vector<char> replaced;
+// What one token gets: text in front of it, text after it, or another text
+// in its place.
+struct Token_edit {
+  std::string before;
+  std::string after;
+  std::string replacement;
+  bool replaced = false;
 };
 
-// What all the files of one run share: declared names, every word used,
-// the new names and the counts.
-struct Run_state {
-  std::map<std::string, std::string> declared;  // name -> first token of its value
-  std::set<std::string> words;
-  std::map<std::string, std::string> renamed;   // old name -> new name
-  std::map<std::string, long> rename_count;
-  long count[CHANGE_COUNT];
+// A word the 1.0 tokenizer swallowed (a case switch), written as a comment.
+struct Swallowed {
+  std::size_t start;
+  std::size_t length;
+  std::string replacement;
+};
+
+// One file being adapted. Positions are indexes into `sig`, its
+// significant tokens (no blanks, no comments: what lies between two
+// significant tokens is copied as it is).
+struct Scene_edit {
+  const std::string* text;
+  std::vector<Scene_token> sig;
+  std::map<std::size_t, std::size_t> close;   // position of a "{" -> position of its "}" (or sig.size())
+  std::map<std::size_t, std::string> folded;  // position -> the word as 1.0 read it, where that differs
+  std::map<std::size_t, Token_edit> edits;
+  std::vector<Swallowed> swallowed;
+  std::string prefix;                         // goes in front (after a byte order mark)
 };
 
 std::size_t Size(const Scene_edit& e) { return e.sig.size(); }
 
-const Scene_token& Token_at(const Scene_edit& e, std::size_t p) { return e.tokens[e.sig[p]]; }
+const Scene_token& Token_at(const Scene_edit& e, std::size_t p) { return e.sig[p]; }
 
-// The word at position p, or "" when p holds no word (or is out of range).
-const std::string& Word(const Scene_edit& e, std::size_t p) {
-  static const std::string empty;
-  return p < Size(e) ? e.word[e.sig[p]] : empty;
+std::string Token_text(const Scene_edit& e, std::size_t p) { return e.text->substr(e.sig[p].start, e.sig[p].length); }
+
+// The word at position p as the language reads it, or "" when p holds no
+// word (or is out of range).
+std::string Word(const Scene_edit& e, std::size_t p) {
+  if (p >= Size(e) || e.sig[p].kind != SCENE_WORD) return std::string();
+  auto folded = e.folded.find(p);
+  return folded != e.folded.end() ? folded->second : Token_text(e, p);
 }
 
 bool Is_mark(const Scene_edit& e, std::size_t p, char mark) {
-  if (p >= Size(e)) return false;
-  const Scene_token& t = Token_at(e, p);
-  return t.kind == SCENE_MARK && (*e.text)[t.start] == mark;
+  return p < Size(e) && e.sig[p].kind == SCENE_MARK && (*e.text)[e.sig[p].start] == mark;
 }
 
-bool Is_kind(const Scene_edit& e, std::size_t p, Scene_token_kind kind) {
-  return p < Size(e) && Token_at(e, p).kind == kind;
+bool Is_kind(const Scene_edit& e, std::size_t p, Scene_token_kind kind) { return p < Size(e) && e.sig[p].kind == kind; }
+
+// The position of the "}" that closes the "{" at p.
+std::size_t Close_of(const Scene_edit& e, std::size_t p) {
+  auto c = e.close.find(p);
+  return c != e.close.end() ? c->second : Size(e);
 }
 
 void Replace(Scene_edit* e, std::size_t p, const std::string& text) {
-  std::size_t t = e->sig[p];
-  e->replacement[t] = text;
-  e->replaced[t] = 1;
+  Token_edit& edit = e->edits[p];
+  edit.replacement = text;
+  edit.replaced = true;
 }
 
-bool Is_replaced(const Scene_edit& e, std::size_t p) { return e.replaced[e.sig[p]] != 0; }
-
-void Put_before(Scene_edit* e, std::size_t p, const std::string& text) {
-  std::size_t t = e->sig[p];
-  e->before[t] = e->before[t] + text;
+bool Is_replaced(const Scene_edit& e, std::size_t p) {
+  auto edit = e.edits.find(p);
+  return edit != e.edits.end() && edit->second.replaced;
 }
+
+void Put_before(Scene_edit* e, std::size_t p, const std::string& text) { e->edits[p].before += text; }
 
 void Put_after(Scene_edit* e, std::size_t p, const std::string& text) {
-  std::size_t t = e->sig[p];
-  e->after[t] = text + e->after[t];
+  Token_edit& edit = e->edits[p];
+  edit.after = text + edit.after;
 }
 
 bool One_of(const std::string& word, std::initializer_list<const char*> list) {
@@ -118,12 +126,12 @@ bool One_of(const std::string& word, std::initializer_list<const char*> list) {
 
 // A name the scene declares or uses (not a keyword of either language,
 // unless it is a name this run renames).
-bool Is_name(const Run_state& run, const std::string& word) {
+bool Is_name(const Adapt_run& run, const std::string& word) {
   if (word.empty() || Is_version1_keyword(word)) return false;
   return !Is_povray37_word(word) || run.renamed.count(word) != 0;
 }
 
-bool Is_keyword(const Run_state& run, const std::string& word) { return !word.empty() && !Is_name(run, word); }
+bool Is_keyword(const Adapt_run& run, const std::string& word) { return !word.empty() && !Is_name(run, word); }
 
 std::string Lower(const std::string& word) {
   std::string lower = word;
@@ -134,88 +142,91 @@ std::string Lower(const std::string& word) {
 
 // --- Reading the file ------------------------------------------------------
 
-// The 1.0 tokenizer swallows case_sensitive_yes, _no and _opt (any
-// capitals) and from there on reads keywords (with _no also names) without
-// regard to capitals. POV-Ray 3.7 knows neither, so the switches become
-// comments and the words are written the way the switch made them read.
-void Fold_capitals(Scene_edit* e, Run_state* run, std::vector<char>* dropped) {
-  enum { SENSITIVE, INSENSITIVE, KEYWORDS_ONLY } mode = SENSITIVE;
-  std::map<std::string, std::string> first_spelling;
-  for (std::size_t t = 0; t < e->tokens.size(); t++) {
-    const Scene_token& token = e->tokens[t];
-    if (token.kind != SCENE_WORD) continue;
-    std::string text = e->text->substr(token.start, token.length);
-    std::string lower = Lower(text);
-    if (lower == "case_sensitive_yes" || lower == "case_sensitive_no" || lower == "case_sensitive_opt") {
-      mode = lower == "case_sensitive_yes" ? SENSITIVE : lower == "case_sensitive_no" ? INSENSITIVE : KEYWORDS_ONLY;
-      e->replacement[t] = "/* " + text + " */";
-      e->replaced[t] = 1;
-      (*dropped)[t] = 1;
-      run->count[CHANGE_CASE_SWITCH]++;
-      continue;
-    }
-    std::string reads = text;
-    if (mode != SENSITIVE && Is_version1_keyword(lower)) {
-      reads = lower;
-      if (reads != text) run->count[CHANGE_CASE_KEYWORD]++;
-    } else if (mode == INSENSITIVE) {
-      auto known = first_spelling.emplace(lower, text).first;
-      reads = known->second;
-      if (reads != text) run->count[CHANGE_CASE_NAME]++;
-    }
-    e->word[t] = reads;
-    if (reads != text) {
-      e->replacement[t] = reads;
-      e->replaced[t] = 1;
-    }
-  }
+void Count(Adapt_run* run, int change) {
+  if (run->count.size() < CHANGE_COUNT) run->count.resize(CHANGE_COUNT, 0);
+  run->count[change]++;
 }
 
-void Read_scene(Scene_edit* e, const std::string& text, Run_state* run) {
-  e->text = &text;
-  e->tokens = Scan_scene(text);
-  std::size_t n = e->tokens.size();
-  e->word.assign(n, std::string());
-  e->before.assign(n, std::string());
-  e->after.assign(n, std::string());
-  e->replacement.assign(n, std::string());
-  e->replaced.assign(n, 0);
-  for (std::size_t t = 0; t < n; t++)
-    if (e->tokens[t].kind == SCENE_WORD) e->word[t] = text.substr(e->tokens[t].start, e->tokens[t].length);
-  std::vector<char> dropped(n, 0);
-  Fold_capitals(e, run, &dropped);
-
+// Cuts the file into its significant tokens and finds the block ends. The
+// 1.0 tokenizer swallows case_sensitive_yes, _no and _opt (any capitals)
+// and from there on reads keywords (with _no also names) without regard to
+// capitals; POV-Ray 3.7 knows neither, so a switch becomes a comment and the
+// words after it are written the way the switch made them read. Counts go
+// to `run` only when `counting`.
+void Read_scene(Scene_edit* e, const std::string& text, Adapt_run* run, bool counting) {
+  enum { SENSITIVE, INSENSITIVE, KEYWORDS_ONLY } mode = SENSITIVE;
+  std::map<std::string, std::string> first_spelling;
   std::vector<std::size_t> open;
-  for (std::size_t t = 0; t < n; t++) {
-    if (Is_trivia(e->tokens[t]) || dropped[t]) continue;
+  e->text = &text;
+  for (std::size_t at = 0; at < text.size();) {
+    Scene_token token = Next_scene_token(text, at);
+    at += token.length;
+    if (Is_trivia(token)) continue;
     std::size_t p = e->sig.size();
-    e->sig.push_back(t);
-    e->close.push_back(NONE);
-    bool is_open = e->tokens[t].kind == SCENE_MARK && text[e->tokens[t].start] == '{';
-    bool is_close = e->tokens[t].kind == SCENE_MARK && text[e->tokens[t].start] == '}';
-    if (is_close && !open.empty()) {
+    if (token.kind == SCENE_WORD) {
+      std::string word = text.substr(token.start, token.length);
+      std::string lower = Lower(word);
+      if (lower == "case_sensitive_yes" || lower == "case_sensitive_no" || lower == "case_sensitive_opt") {
+        mode = lower == "case_sensitive_yes" ? SENSITIVE : lower == "case_sensitive_no" ? INSENSITIVE : KEYWORDS_ONLY;
+        e->swallowed.push_back({token.start, token.length, "/* " + word + " */"});
+        if (counting) Count(run, CHANGE_CASE_SWITCH);
+        continue;
+      }
+      std::string reads = word;
+      if (mode != SENSITIVE && Is_version1_keyword(lower)) {
+        reads = lower;
+        if (counting && reads != word) Count(run, CHANGE_CASE_KEYWORD);
+      } else if (mode == INSENSITIVE) {
+        reads = first_spelling.emplace(lower, word).first->second;
+        if (counting && reads != word) Count(run, CHANGE_CASE_NAME);
+      }
+      if (reads != word) {
+        e->folded[p] = reads;
+        Replace(e, p, reads);
+      }
+    }
+    e->sig.push_back(token);
+    if (Is_mark(*e, p, '}') && !open.empty()) {
       e->close[open.back()] = p;
       open.pop_back();
     }
-    e->depth.push_back(open.size());
-    if (is_open) open.push_back(p);
+    if (Is_mark(*e, p, '{')) open.push_back(p);
   }
   for (std::size_t p : open) e->close[p] = e->sig.size();
-  for (std::size_t t = 0; t < n; t++)
-    if (!e->word[t].empty() && !dropped[t]) run->words.insert(e->word[t]);
 }
 
-// "declare NAME =" or "#declare NAME =" at position p (the word declare).
-bool Is_declaration(const Scene_edit& e, std::size_t p) {
-  return Word(e, p) == "declare" && e.depth[p] == 0 && Is_kind(e, p + 1, SCENE_WORD) && Is_mark(e, p + 2, '=');
+// The braces open around each position, worked out as a loop goes forward:
+// call Step for every position in order; `depth` is then the depth at it.
+struct Depth {
+  std::size_t depth = 0;
+  bool opens = false;  // the position before was a "{"
+};
+
+void Step(Depth* d, const Scene_edit& e, std::size_t p) {
+  if (d->opens) d->depth++;
+  if (Is_mark(e, p, '}') && d->depth > 0) d->depth--;
+  d->opens = Is_mark(e, p, '{');
 }
 
-// The first token of each declared value ("union", "sphere", "<", "1", ...).
-void Collect_declarations(const Scene_edit& e, Run_state* run) {
+// "declare NAME =" or "#declare NAME =" at position p (the word declare),
+// standing as a statement (outside every block).
+bool Is_declaration(const Scene_edit& e, std::size_t p, const Depth& d) {
+  return d.depth == 0 && Word(e, p) == "declare" && Is_kind(e, p + 1, SCENE_WORD) && Is_mark(e, p + 2, '=');
+}
+
+}  // namespace
+
+void Learn_names(const std::string& text, Adapt_run* run) {
+  Scene_edit e;
+  Read_scene(&e, text, run, false);
+  Depth d;
   for (std::size_t p = 0; p < Size(e); p++) {
-    if (!Is_declaration(e, p)) continue;
-    std::string value;
-    if (p + 3 < Size(e)) value = e.text->substr(Token_at(e, p + 3).start, Token_at(e, p + 3).length);
+    Step(&d, e, p);
+    std::string word = Word(e, p);
+    if (!word.empty()) run->words.insert(word);
+    if (!Is_declaration(e, p, d)) continue;
+    // the first token of the value ("union", "sphere", "<", "1", ...)
+    std::string value = p + 3 < Size(e) ? Token_text(e, p + 3) : std::string();
     if (!Word(e, p + 3).empty()) value = Word(e, p + 3);
     run->declared.emplace(Word(e, p + 1), value);
   }
@@ -223,10 +234,10 @@ void Collect_declarations(const Scene_edit& e, Run_state* run) {
 
 // Declared names that POV-Ray 3.7 keeps for itself get a trailing "_"
 // (more if that name is taken too).
-void Choose_new_names(Run_state* run) {
+void Choose_new_names(Adapt_run* run) {
   for (const auto& d : run->declared) {
     const std::string& name = d.first;
-    if (!Is_povray37_word(name) || Is_version1_keyword(name)) continue;
+    if (!Is_povray37_word(name) || Is_version1_keyword(name) || run->renamed.count(name)) continue;
     std::string new_name = name + "_";
     while (run->words.count(new_name) || Is_povray37_word(new_name) || Is_version1_keyword(new_name))
       new_name += "_";
@@ -235,6 +246,8 @@ void Choose_new_names(Run_state* run) {
   }
 }
 
+namespace {
+
 // --- The blocks ------------------------------------------------------------
 
 // The items directly inside the block opened at `open`: a nested block
@@ -242,11 +255,11 @@ void Choose_new_names(Run_state* run) {
 // out).
 std::vector<std::size_t> Block_items(const Scene_edit& e, std::size_t open) {
   std::vector<std::size_t> items;
-  std::size_t end = e.close[open];
+  std::size_t end = Close_of(e, open);
   for (std::size_t p = open + 1; p < end && p < Size(e); p++) {
     items.push_back(p);
     if (Is_mark(e, p, '{')) {
-      p = e.close[p];
+      p = Close_of(e, p);
     } else if (Is_mark(e, p, '<')) {
       while (p + 1 < end && !Is_mark(e, p + 1, '>') && !Is_mark(e, p + 1, '{') && !Is_mark(e, p + 1, '}')) p++;
       if (Is_mark(e, p + 1, '>')) p++;
@@ -275,7 +288,7 @@ struct Member {
   bool is_name;
 };
 
-std::vector<Member> Members_after_first(const Scene_edit& e, const Run_state& run,
+std::vector<Member> Members_after_first(const Scene_edit& e, const Adapt_run& run,
                                         const std::vector<std::size_t>& items, bool composite) {
   std::vector<Member> members;
   for (std::size_t i = 1; i < items.size(); i++) {
@@ -285,7 +298,7 @@ std::vector<Member> Members_after_first(const Scene_edit& e, const Run_state& ru
     bool member_word = composite ? One_of(w, {"object", "composite", "union"})
                                  : Is_shape_word(w) || Is_csg_word(w) || w == "object";
     if (member_word && block) {
-      members.push_back({p, e.close[p + 1], false});
+      members.push_back({p, Close_of(e, p + 1), false});
     } else if (Is_name(run, w)) {
       bool argument = i > 0 && One_of(Word(e, items[i - 1]), {"translate", "rotate", "scale"});
       if (!argument) members.push_back({p, p, true});
@@ -296,7 +309,7 @@ std::vector<Member> Members_after_first(const Scene_edit& e, const Run_state& ru
 
 // The first token of a name's declared value ("union", "sphere", "<", ...),
 // or "" when the name is declared elsewhere.
-std::string Declared_as(const Run_state& run, const std::string& name) {
+std::string Declared_as(const Adapt_run& run, const std::string& name) {
   auto d = run.declared.find(name);
   return d == run.declared.end() ? std::string() : d->second;
 }
@@ -307,7 +320,7 @@ std::string Declared_as(const Run_state& run, const std::string& name) {
 // members and adds its own; 3.7 takes the name only as object { Name }.
 // A difference of a name and more shapes intersected the name with the
 // next shape and took away only the ones after it.
-void Adapt_shape_block(Scene_edit* e, Run_state* run, std::size_t p) {
+void Adapt_shape_block(Scene_edit* e, Adapt_run* run, std::size_t p) {
   const std::string& kw = Word(*e, p);
   bool composite = kw == "composite";
   bool shape = Is_shape_word(kw);
@@ -328,7 +341,7 @@ void Adapt_shape_block(Scene_edit* e, Run_state* run, std::size_t p) {
   std::vector<Member> members = shape ? std::vector<Member>() : Members_after_first(*e, *run, items, composite);
   if (members.empty()) {
     Replace(e, p, "object");
-    run->count[CHANGE_SHAPE_NAME]++;
+    Count(run, CHANGE_SHAPE_NAME);
     return;
   }
   for (const Member& m : members)
@@ -344,7 +357,7 @@ void Adapt_shape_block(Scene_edit* e, Run_state* run, std::size_t p) {
       Put_after(e, first, " }");
       Put_after(e, members[0].last, " }");
     }
-    run->count[CHANGE_DIFFERENCE_NAME]++;
+    Count(run, CHANGE_DIFFERENCE_NAME);
     return;
   }
   if (!composite && (type == "union" || type == "intersection" || type == "difference")) {
@@ -354,18 +367,18 @@ void Adapt_shape_block(Scene_edit* e, Run_state* run, std::size_t p) {
   }
   Put_before(e, first, "object { ");
   Put_after(e, first, " }");
-  run->count[CHANGE_MEMBER_NAME]++;
+  Count(run, CHANGE_MEMBER_NAME);
 }
 
 // "fog { color ... 200 }": 3.7 wants the keyword distance before the number.
-void Adapt_fog(Scene_edit* e, Run_state* run, std::size_t p) {
+void Adapt_fog(Scene_edit* e, Adapt_run* run, std::size_t p) {
   for (std::size_t q : Block_items(*e, p + 1)) {
     if (!Is_kind(*e, q, SCENE_NUMBER) || q == 0) continue;
     bool value_of_keyword = Is_keyword(*run, Word(*e, q - 1));
     bool signed_value = Is_mark(*e, q - 1, '-') || Is_mark(*e, q - 1, '+');
     if (value_of_keyword || signed_value) continue;
     Put_before(e, q, "distance ");
-    run->count[CHANGE_FOG]++;
+    Count(run, CHANGE_FOG);
   }
 }
 
@@ -425,7 +438,7 @@ std::string Divided_by_256(const std::string& literal) {
 
 // "height_field { ... water_level 64 }": 1.0 measured the water level in
 // the picture's 0 to 256, 3.7 in 0 to 1.
-void Adapt_height_field(Scene_edit* e, Run_state* run, std::size_t p) {
+void Adapt_height_field(Scene_edit* e, Adapt_run* run, std::size_t p) {
   for (std::size_t q : Block_items(*e, p + 1)) {
     if (Word(*e, q) != "water_level") continue;
     std::size_t v = q + 1;
@@ -435,36 +448,39 @@ void Adapt_height_field(Scene_edit* e, Run_state* run, std::size_t p) {
     std::string quotient = Divided_by_256(e->text->substr(t.start, t.length));
     if (quotient.empty()) continue;
     Replace(e, v, quotient);
-    run->count[CHANGE_WATER_LEVEL]++;
+    Count(run, CHANGE_WATER_LEVEL);
   }
 }
 
 // In a texture: frequency or phase with no normal pattern to act on (1.0
 // ignored them; 3.7 stops with "No normal type given"), and "once" (1.0
 // read it and used it nowhere; 3.7 stops) become comments.
-void Adapt_texture(Scene_edit* e, Run_state* run, std::size_t p) {
+void Adapt_texture(Scene_edit* e, Adapt_run* run, std::size_t p) {
   std::vector<std::size_t> items = Block_items(*e, p + 1);
   bool has_normal = false;
-  bool has_name = false;
-  for (std::size_t q : items) {
-    const std::string& w = Word(*e, q);
+  bool has_texture_name = false;  // a declared texture may bring its own normal
+  for (std::size_t i = 0; i < items.size(); i++) {
+    const std::string& w = Word(*e, items[i]);
     if (One_of(w, {"bumps", "dents", "ripples", "waves", "wrinkles", "bump_map", "bumpy1", "bumpy2", "bumpy3", "normal"}))
       has_normal = true;
-    if (Is_name(*run, w)) has_name = true;  // a declared texture may bring its own normal
+    // a name that is no keyword's value ("color Red", "ambient Glow") names a texture
+    bool value = i > 0 && (Is_keyword(*run, Word(*e, items[i - 1])) || Is_mark(*e, items[i - 1], '-') ||
+                           Is_mark(*e, items[i - 1], '+'));
+    if (Is_name(*run, w) && !value) has_texture_name = true;
   }
   for (std::size_t q : items) {
     const std::string& w = Word(*e, q);
     if (w == "once") {
       Put_before(e, q, "/* ");
       Put_after(e, q, " */");
-      run->count[CHANGE_ONCE]++;
-    } else if ((w == "frequency" || w == "phase") && !has_normal && !has_name) {
+      Count(run, CHANGE_ONCE);
+    } else if ((w == "frequency" || w == "phase") && !has_normal && !has_texture_name) {
       std::size_t v = q + 1;
       if (Is_mark(*e, v, '+') || Is_mark(*e, v, '-')) v++;
       if (!Is_kind(*e, v, SCENE_NUMBER) && !Is_kind(*e, v, SCENE_WORD)) continue;
       Put_before(e, q, "/* ");
       Put_after(e, v, " */");
-      run->count[CHANGE_WAVE_ALONE]++;
+      Count(run, CHANGE_WAVE_ALONE);
     }
   }
 }
@@ -480,48 +496,51 @@ bool Starts_statement(const Scene_edit& e, std::size_t p) {
 
 // 1.0 skipped every ";"; 3.7 takes one only at the end of a directive
 // (#declare R = 1;), so the others become blanks.
-void Adapt_tokens(Scene_edit* e, Run_state* run) {
+void Adapt_tokens(Scene_edit* e, Adapt_run* run) {
   bool in_directive = false;  // a directive has begun and not yet met its ";"
   std::size_t directive_depth = 0;
+  Depth d;
   for (std::size_t p = 0; p < Size(*e); p++) {
-    const std::string& w = Word(*e, p);
+    Step(&d, *e, p);
+    std::string w = Word(*e, p);
     bool after_hash = p > 0 && Is_mark(*e, p - 1, '#');
     bool value = p > 0 && Is_mark(*e, p - 1, '=');
-    if (in_directive && e->depth[p] == directive_depth && !value && !after_hash && Starts_statement(*e, p))
+    bool declaration = Is_declaration(*e, p, d);
+    if (in_directive && d.depth == directive_depth && !value && !after_hash && Starts_statement(*e, p))
       in_directive = false;
-    if ((after_hash && !w.empty()) || Is_declaration(*e, p)) {
+    if ((after_hash && !w.empty()) || declaration) {
       in_directive = true;
-      directive_depth = e->depth[p];
+      directive_depth = d.depth;
     }
     if (Is_mark(*e, p, ';')) {
-      if (in_directive && e->depth[p] == directive_depth) {
+      if (in_directive && d.depth == directive_depth) {
         in_directive = false;
         continue;
       }
       Replace(e, p, " ");
-      run->count[CHANGE_SEMICOLON]++;
+      Count(run, CHANGE_SEMICOLON);
     } else if (w.empty()) {
       continue;
-    } else if (Is_declaration(*e, p) && !after_hash) {
+    } else if (declaration && !after_hash) {
       Replace(e, p, "#declare");
-      run->count[CHANGE_DECLARE]++;
+      Count(run, CHANGE_DECLARE);
     } else if (w == "include" && !after_hash && Is_kind(*e, p + 1, SCENE_STRING)) {
       Replace(e, p, "#include");
-      run->count[CHANGE_INCLUDE]++;
+      Count(run, CHANGE_INCLUDE);
     } else if (run->renamed.count(w)) {
       Replace(e, p, run->renamed[w]);
       run->rename_count[w]++;
     } else if (w == "alpha") {
       Replace(e, p, "filter");
-      run->count[CHANGE_ALPHA]++;
+      Count(run, CHANGE_ALPHA);
     } else if (w == "composite" && Is_mark(*e, p + 1, '{') && !Is_replaced(*e, p)) {
       Replace(e, p, "union");
-      run->count[CHANGE_COMPOSITE]++;
+      Count(run, CHANGE_COMPOSITE);
     }
   }
 }
 
-void Adapt_blocks(Scene_edit* e, Run_state* run) {
+void Adapt_blocks(Scene_edit* e, Adapt_run* run) {
   for (std::size_t p = 0; p + 1 < Size(*e); p++) {
     if (!Is_mark(*e, p + 1, '{')) continue;
     const std::string& w = Word(*e, p);
@@ -535,66 +554,95 @@ void Adapt_blocks(Scene_edit* e, Run_state* run) {
 // "#version 1.0;" in front, so that the copy renders the same with or
 // without +MV1.0 (not when the file sets a version itself). It goes on the
 // first line, after a UTF-8 byte order mark.
-void Put_version(Scene_edit* e, Run_state* run) {
+void Put_version(Scene_edit* e, Adapt_run* run) {
   for (std::size_t p = 0; p + 1 < Size(*e); p++)
     if (Is_mark(*e, p, '#') && Word(*e, p + 1) == "version") return;
-  std::size_t t = e->text->compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  if (t < e->tokens.size()) e->before[t] = "#version 1.0; " + e->before[t];
-  else if (t > 0) e->after[t - 1] += "#version 1.0; ";
-  else return;  // an empty file: its copy is the directive alone (see Adapt_scenes)
-  run->count[CHANGE_VERSION]++;
+  e->prefix = "#version 1.0; ";
+  Count(run, CHANGE_VERSION);
+}
+
+const char Byte_order_mark[] = "\xEF\xBB\xBF";
+
+// The text from `from` to `to` as it is, but for the swallowed words in it.
+void Copy_between(const Scene_edit& e, std::size_t from, std::size_t to, std::size_t* next_swallowed, std::string* out) {
+  while (*next_swallowed < e.swallowed.size() && e.swallowed[*next_swallowed].start < to) {
+    const Swallowed& s = e.swallowed[(*next_swallowed)++];
+    out->append(*e.text, from, s.start - from);
+    *out += s.replacement;
+    from = s.start + s.length;
+  }
+  out->append(*e.text, from, to - from);
 }
 
 std::string Write_copy(const Scene_edit& e) {
+  const std::string& text = *e.text;
   std::string out;
-  out.reserve(e.text->size() + e.text->size() / 8 + 16);
-  for (std::size_t t = 0; t < e.tokens.size(); t++) {
-    out += e.before[t];
-    if (e.replaced[t]) out += e.replacement[t];
-    else out.append(*e.text, e.tokens[t].start, e.tokens[t].length);
-    out += e.after[t];
+  out.reserve(text.size() + text.size() / 8 + 16);
+  std::size_t at = 0;
+  if (text.compare(0, 3, Byte_order_mark) == 0) {
+    out += Byte_order_mark;
+    at = 3;
   }
+  out += e.prefix;
+  std::size_t next_swallowed = 0;
+  for (std::size_t p = 0; p < Size(e); p++) {
+    const Scene_token& t = e.sig[p];
+    if (t.start < at) continue;  // the byte order mark
+    Copy_between(e, at, t.start, &next_swallowed, &out);
+    auto edit = e.edits.find(p);
+    if (edit == e.edits.end()) {
+      out.append(text, t.start, t.length);
+    } else {
+      out += edit->second.before;
+      if (edit->second.replaced) out += edit->second.replacement;
+      else out.append(text, t.start, t.length);
+      out += edit->second.after;
+    }
+    at = t.start + t.length;
+  }
+  Copy_between(e, at, text.size(), &next_swallowed, &out);
   return out;
 }
 
 }  // namespace
 
-std::vector<Change_count> Adapt_scenes(std::vector<Scene_file>* files) {
-  Run_state run;
-  std::fill(std::begin(run.count), std::end(run.count), 0L);
-  std::vector<Scene_edit> edits(files->size());
-  for (std::size_t f = 0; f < files->size(); f++) Read_scene(&edits[f], (*files)[f].text, &run);
-  for (const Scene_edit& e : edits) Collect_declarations(e, &run);
-  Choose_new_names(&run);
-  for (std::size_t f = 0; f < files->size(); f++) {
-    Scene_edit& e = edits[f];
-    Adapt_blocks(&e, &run);
-    Adapt_tokens(&e, &run);
-    Put_version(&e, &run);
-    if (e.tokens.empty()) run.count[CHANGE_VERSION]++;
-    (*files)[f].adapted = e.tokens.empty() ? std::string("#version 1.0; ") : Write_copy(e);
-  }
-
-  std::vector<Change_count> changes;
-  for (int c = 0; c < CHANGE_COUNT; c++) {
-    if (run.count[c] > 0) changes.push_back({Change_text[c], run.count[c]});
-    if (c == CHANGE_INCLUDE)
-      for (const auto& r : run.rename_count)
-        changes.push_back({"name " + r.first + " -> " + run.renamed[r.first] + " (a POV-Ray 3.7 keyword)", r.second});
-  }
-  return changes;
+std::string Adapt_file(const std::string& text, Adapt_run* run) {
+  Scene_edit e;
+  Read_scene(&e, text, run, true);
+  Adapt_blocks(&e, run);
+  Adapt_tokens(&e, run);
+  Put_version(&e, run);
+  return Write_copy(e);
 }
 
-std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes) {
-  std::vector<Scene_file> files(1);
-  files[0].text = text;
-  std::vector<Change_count> made = Adapt_scenes(&files);
-  if (changes) *changes = made;
-  return files[0].adapted;
+std::vector<Change_count> Changes_made(const Adapt_run& run) {
+  std::vector<Change_count> changes;
+  for (int c = 0; c < CHANGE_COUNT; c++) {
+    long n = c < static_cast<int>(run.count.size()) ? run.count[c] : 0;
+    if (n > 0) changes.push_back({Change_text[c], n});
+    if (c == CHANGE_INCLUDE)
+      for (const auto& r : run.rename_count)
+        changes.push_back({"name " + r.first + " -> " + run.renamed.at(r.first) + " (a POV-Ray 3.7 keyword)", r.second});
+  }
+  return changes;
 }
 
 std::string Summary_text(const std::vector<Change_count>& changes) {
   std::string text;
   for (const Change_count& c : changes) text += std::to_string(c.count) + " " + c.what + "\n";
   return text;
+}
+
+std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std::vector<Change_count>* changes) {
+  Adapt_run run;
+  for (const std::string& text : texts) Learn_names(text, &run);
+  Choose_new_names(&run);
+  std::vector<std::string> copies;
+  for (const std::string& text : texts) copies.push_back(Adapt_file(text, &run));
+  if (changes) *changes = Changes_made(run);
+  return copies;
+}
+
+std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes) {
+  return Adapt_texts(std::vector<std::string>(1, text), changes)[0];
 }

@@ -1,15 +1,27 @@
 // Adapting scene files written in the 1.0 scene language (DKB 2.12 era)
 // into copies that POV-Ray 3.7 renders the way 1.0 did: the rewrites, and
 // the summary of what was rewritten.
+//
+// A run goes over its files twice: first every file is read for the names
+// it declares (Learn_names), then each file is adapted (Adapt_file), so that
+// a name that must change is renamed alike in all of them (a scene and the
+// include files it reads may be adapted together). Only one file's tokens
+// are held at a time.
 #ifndef ZELVORINK_ADAPT_ADAPT_H
 #define ZELVORINK_ADAPT_ADAPT_H
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-struct Scene_file {
-  std::string text;     // the file as read, bytes
-  std::string adapted;  // the copy for POV-Ray 3.7, bytes
+/// What the files of one run share.
+struct Adapt_run {
+  std::map<std::string, std::string> declared;  // declared name -> first token of its value
+  std::set<std::string> words;                  // every word of every file
+  std::map<std::string, std::string> renamed;   // old name -> new name
+  std::map<std::string, long> rename_count;
+  std::vector<long> count;                      // per kind of change
 };
 
 /// One kind of change and how often it was made.
@@ -18,17 +30,28 @@ struct Change_count {
   long count;
 };
 
-/// Adapts every file. Names that must change are renamed alike in all the
-/// files (a scene and the include files it reads may be adapted together).
-/// Only tokens change: comments, strings, blanks and line ends stay as they
-/// are, and no line is added or removed. Returns the kinds of change made,
-/// in summary order, each with its count summed over the files.
-std::vector<Change_count> Adapt_scenes(std::vector<Scene_file>* files);
+/// First pass, for every file: its declared names and its words.
+void Learn_names(const std::string& text, Adapt_run* run);
 
-/// Adapts one text on its own (a convenience for a single file).
-std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes);
+/// Between the passes: the new names of declared names that POV-Ray 3.7
+/// keeps for itself.
+void Choose_new_names(Adapt_run* run);
+
+/// Second pass, for every file: its copy. Only tokens change: comments,
+/// strings, blanks and line ends stay as they are, and no line is added or
+/// removed. The changes are counted in `run`.
+std::string Adapt_file(const std::string& text, Adapt_run* run);
+
+/// The kinds of change made so far, in summary order, with their counts.
+std::vector<Change_count> Changes_made(const Adapt_run& run);
 
 /// The summary: a line "<count> <what>" for every kind of change.
 std::string Summary_text(const std::vector<Change_count>& changes);
+
+/// Both passes over texts held in memory: the copies, in order.
+std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std::vector<Change_count>* changes);
+
+/// Adapts one text on its own.
+std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes);
 
 #endif

@@ -84,9 +84,11 @@ int main(int argc, char** argv) {
   if (stat(folder.c_str(), &st) != 0) return Fail(folder, std::strerror(errno));
   if (!S_ISDIR(st.st_mode)) return Fail(folder, "not a folder");
 
-  std::vector<Scene_file> files;
+  // First pass: every file read, for its names, before anything is written.
+  std::vector<std::string> paths;
   std::vector<std::string> outputs;
   std::set<std::string> names;
+  Adapt_run run;
   for (int i = 2; i < argc; i++) {
     std::string path = argv[i];
     std::string name = Base_name(path);
@@ -94,19 +96,21 @@ int main(int argc, char** argv) {
     if (!names.insert(name).second) return Fail(path, "a second file named " + name + " (the copies would overwrite each other)");
     std::string output = folder + "/" + name;
     if (Same_file(path, output)) return Fail(path, "its copy would overwrite it (OUTDIR is its own folder)");
-    Scene_file file;
-    std::string why;
-    if (!Read_all(path, &file.text, &why)) return Fail(path, why);
-    files.push_back(file);
+    std::string text, why;
+    if (!Read_all(path, &text, &why)) return Fail(path, why);
+    Learn_names(text, &run);
+    paths.push_back(path);
     outputs.push_back(output);
   }
+  Choose_new_names(&run);
 
-  std::vector<Change_count> changes = Adapt_scenes(&files);
-  for (std::size_t f = 0; f < files.size(); f++) {
-    std::string why;
-    if (!Write_all(outputs[f], files[f].adapted, &why)) return Fail(outputs[f], why);
+  // Second pass: one file at a time, read again, adapted and written.
+  for (std::size_t f = 0; f < paths.size(); f++) {
+    std::string text, why;
+    if (!Read_all(paths[f], &text, &why)) return Fail(paths[f], why);
+    if (!Write_all(outputs[f], Adapt_file(text, &run), &why)) return Fail(outputs[f], why);
   }
-  std::string summary = Summary_text(changes);
+  std::string summary = Summary_text(Changes_made(run));
   if (std::fwrite(summary.data(), 1, summary.size(), stdout) != summary.size() || std::fflush(stdout) != 0)
     return Fail("standard output", std::strerror(errno));
   return 0;

@@ -83,17 +83,17 @@ static std::size_t Token_end(const std::string& text, std::size_t at, Scene_toke
   return at + 1;
 }
 
+Scene_token Next_scene_token(const std::string& text, std::size_t at) {
+  Scene_token token;
+  std::size_t end = Token_end(text, at, &token.kind);
+  token.start = at;
+  token.length = end - at;
+  return token;
+}
+
 std::vector<Scene_token> Scan_scene(const std::string& text) {
   std::vector<Scene_token> tokens;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    Scene_token token;
-    std::size_t end = Token_end(text, at, &token.kind);
-    token.start = at;
-    token.length = end - at;
-    tokens.push_back(token);
-    at = end;
-  }
+  for (std::size_t at = 0; at < text.size(); at += tokens.back().length) tokens.push_back(Next_scene_token(text, at));
   return tokens;
 }
 

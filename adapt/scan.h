@@ -23,8 +23,12 @@ struct Scene_token {
   std::size_t length;
 };
 
-/// Cuts `text` into tokens. Never fails: a comment or string that is not
-/// closed runs to the end of the text (a string to the end of its line).
+/// The token that starts at `at` (< text.size()). Never fails: a comment
+/// that is not closed runs to the end of the text, a string to the end of
+/// its line.
+Scene_token Next_scene_token(const std::string& text, std::size_t at);
+
+/// Cuts the whole of `text` into tokens.
 std::vector<Scene_token> Scan_scene(const std::string& text);
 
 /// Blanks and comments: what the scene language skips between tokens.

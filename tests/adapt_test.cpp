@@ -127,9 +127,9 @@ const std::vector<Adapt_case> Cases = {
      "4 height_field water_level 0-256 -> 0-1\n"},
     {"WaterLevelOfANameKept", "height_field { gif \"h.gif\" water_level Sea }\n",
      "height_field { gif \"h.gif\" water_level Sea }\n", ""},
-    {"FrequencyWithoutNormal", "texture { marble frequency 2 phase -0.5 }\n",
-     "texture { marble /* frequency 2 */ /* phase -0.5 */ }\n",
-     "2 frequency or phase without a normal pattern -> comment\n"},
+    {"FrequencyWithoutNormal", "texture { marble frequency 2 phase -0.5 }\ntexture { color Red frequency Often }\n",
+     "texture { marble /* frequency 2 */ /* phase -0.5 */ }\ntexture { color Red /* frequency Often */ }\n",
+     "3 frequency or phase without a normal pattern -> comment\n"},
     {"FrequencyWithNormalKept", "texture { ripples 0.5 frequency 2 }\ntexture { Waves frequency 3 }\n",
      "texture { ripples 0.5 frequency 2 }\ntexture { Waves frequency 3 }\n", ""},
     {"OnceInATexture", "texture { checker color red 1 color blue 1 once }\ntexture { image_map { gif \"a.gif\" once } }\n",
@@ -182,12 +182,11 @@ TEST(Adapt, VersionDirective) {
 }
 
 TEST(Adapt, NamesRenamedAlikeInEveryFile) {
-  std::vector<Scene_file> files(2);
-  files[0].text = "declare width = 2\r\n";
-  files[1].text = "object { box { <0 0 0> <1 1 1> } scale width }\r\n";
-  std::vector<Change_count> changes = Adapt_scenes(&files);
-  EXPECT_EQ(files[0].adapted, VERSION + "#declare width_ = 2\r\n");
-  EXPECT_EQ(files[1].adapted, VERSION + "object { box { <0 0 0> <1 1 1> } scale width_ }\r\n");
+  std::vector<Change_count> changes;
+  std::vector<std::string> copies =
+      Adapt_texts({"object { box { <0 0 0> <1 1 1> } scale width }\r\n", "declare width = 2\r\n"}, &changes);
+  EXPECT_EQ(copies[0], VERSION + "object { box { <0 0 0> <1 1 1> } scale width_ }\r\n");
+  EXPECT_EQ(copies[1], VERSION + "#declare width_ = 2\r\n");
   EXPECT_EQ(Summary_text(changes),
             "1 declare -> #declare\n2 name width -> width_ (a POV-Ray 3.7 keyword)\n2 #version 1.0; put in front\n");
 }
