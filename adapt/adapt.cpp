@@ -593,6 +593,8 @@ std::string Write_copy(const Scene_edit& e) {
     if (edit == e.edits.end()) {
       out.append(text, t.start, t.length);
     } else {
+      // a "/" right before an opening comment would make it a line comment
+      if (!out.empty() && out.back() == '/' && edit->second.before.compare(0, 2, "/*") == 0) out += ' ';
       out += edit->second.before;
       if (edit->second.replaced) out += edit->second.replacement;
       else out.append(text, t.start, t.length);

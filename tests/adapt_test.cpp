@@ -130,6 +130,8 @@ const std::vector<Adapt_case> Cases = {
     {"FrequencyWithoutNormal", "texture { marble frequency 2 phase -0.5 }\ntexture { color Red frequency Often }\n",
      "texture { marble /* frequency 2 */ /* phase -0.5 */ }\ntexture { color Red /* frequency Often */ }\n",
      "3 frequency or phase without a normal pattern -> comment\n"},
+    {"CommentNeverJoinsASlash", "texture { bozo /once }\n", "texture { bozo / /* once */ }\n",
+     "1 once in a texture -> comment\n"},
     {"FrequencyWithNormalKept", "texture { ripples 0.5 frequency 2 }\ntexture { Waves frequency 3 }\n",
      "texture { ripples 0.5 frequency 2 }\ntexture { Waves frequency 3 }\n", ""},
     {"OnceInATexture", "texture { checker color red 1 color blue 1 once }\ntexture { image_map { gif \"a.gif\" once } }\n",
