@@ -3,6 +3,7 @@
 // what it changed.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -24,8 +25,14 @@ static int Fail(const std::string& what, const std::string& why) {
   return 2;
 }
 
+#ifdef _WIN32
+static const char Separators[] = "/\\:";
+#else
+static const char Separators[] = "/";
+#endif
+
 static std::string Base_name(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
+  std::size_t slash = path.find_last_of(Separators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -66,7 +73,15 @@ static bool Write_all(const std::string& path, const std::string& bytes, std::st
 
 static bool Same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+#ifdef _WIN32
+  // no inode numbers: the full paths, without regard to capitals
+  char full_a[4096], full_b[4096];
+  return _fullpath(full_a, a.c_str(), sizeof full_a) && _fullpath(full_b, b.c_str(), sizeof full_b) &&
+         _stricmp(full_a, full_b) == 0;
+#else
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
 }
 
 int main(int argc, char** argv) {
