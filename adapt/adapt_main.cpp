@@ -3,11 +3,11 @@
 // what it changed.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 #include "adapt/adapt.h"
@@ -25,20 +25,12 @@ static int Fail(const std::string& what, const std::string& why) {
   return 2;
 }
 
-#ifdef _WIN32
-static const char Separators[] = "/\\:";
-#else
-static const char Separators[] = "/";
-#endif
-
-static std::string Base_name(const std::string& path) {
-  std::size_t slash = path.find_last_of(Separators);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The file's own name: what follows the last folder separator.
+static std::string Base_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 static bool Read_all(const std::string& path, std::string* bytes, std::string* why) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
     *why = "is a folder";
     return false;
   }
@@ -71,17 +63,10 @@ static bool Write_all(const std::string& path, const std::string& bytes, std::st
   return ok;
 }
 
+// Whether both names reach one file (false when either does not exist).
 static bool Same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
-#ifdef _WIN32
-  // no inode numbers: the full paths, without regard to capitals
-  char full_a[4096], full_b[4096];
-  return _fullpath(full_a, a.c_str(), sizeof full_a) && _fullpath(full_b, b.c_str(), sizeof full_b) &&
-         _stricmp(full_a, full_b) == 0;
-#else
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-#endif
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 int main(int argc, char** argv) {
@@ -95,9 +80,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string folder = argv[1];
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0) return Fail(folder, std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) return Fail(folder, "not a folder");
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(folder, ec);
+  if (!std::filesystem::exists(status)) return Fail(folder, ec ? ec.message() : std::strerror(ENOENT));
+  if (!std::filesystem::is_directory(status)) return Fail(folder, "not a folder");
 
   // First pass: every file read, for its names, before anything is written.
   std::vector<std::string> paths;
