@@ -1,6 +1,7 @@
 // Adapting scene files written in the 1.0 scene language (DKB 2.12 era)
-// into copies that POV-Ray 3.7 renders the way 1.0 did: the rewrites, and
-// the summary of what was rewritten.
+// into copies that POV-Ray 3.7 renders the way 1.0 did: a run over the
+// files and the summary of what was rewritten (the rewrites themselves are
+// in rules.h).
 //
 // A run goes over its files twice: first every file is read for the names
 // it declares (Learn_names), then each file is adapted (Adapt_file), so that
@@ -10,19 +11,10 @@
 #ifndef ZELVORINK_ADAPT_ADAPT_H
 #define ZELVORINK_ADAPT_ADAPT_H
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-/// What the files of one run share.
-struct Adapt_run {
-  std::map<std::string, std::string> declared;  // declared name -> first token of its value
-  std::set<std::string> words;                  // every word of every file
-  std::map<std::string, std::string> renamed;   // old name -> new name
-  std::map<std::string, long> rename_count;
-  std::vector<long> count;                      // per kind of change
-};
+#include "adapt/rules.h"
 
 /// One kind of change and how often it was made.
 struct Change_count {
