@@ -96,32 +96,34 @@ std::vector<std::string> List_dir() {
   return names;
 }
 
-const std::string& Program() {
-  static const std::string path = [] {
-    std::string text = ZELVORINK_BINARY;
+std::string Built_path(std::string path) {
 #ifdef _WIN32
-    // A build tree on the Unix side of Wine: its root is drive Z:.
-    if (!text.empty() && text[0] == '/') text = "Z:" + text;
-    std::replace(text.begin(), text.end(), '/', '\\');
+  // A build tree on the Unix side of Wine: its root is drive Z:.
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  std::replace(path.begin(), path.end(), '/', '\\');
 #endif
-    return text;
-  }();
   return path;
 }
 
-std::vector<std::string> Program_argv(const std::vector<std::string>& args) {
+const std::string& Program() {
+  static const std::string path = Built_path(ZELVORINK_BINARY);
+  return path;
+}
+
+std::vector<std::string> Built_argv(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> argv = Target_emulator();
-  argv.push_back(Program());
+  argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
+
+std::vector<std::string> Program_argv(const std::vector<std::string>& args) { return Built_argv(Program(), args); }
 
 Run_result Run_argv(const std::vector<std::string>& args, const Process_options& options) {
   return Run_process(Program_argv(args), options);
 }
 
-// Shell-like words: blanks between them, '...' and "..." quote.
-static std::vector<std::string> Words(const std::string& text) {
+std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
   bool in_word = false;

@@ -35,9 +35,17 @@ using Run_result = Process_result;
 /// The built program's path, as it is given to the program as argv[0].
 const std::string& Program();
 
-/// The command words that start the built program with these arguments
-/// (the target's emulator first in a cross build).
-std::vector<std::string> Program_argv(const std::vector<std::string>& args);
+/// The path of a program of the build as this system names it (a build
+/// tree on the Unix side of Wine is on drive Z:).
+std::string Built_path(std::string path);
+
+/// The command words that start a program of the build (Built_path) with
+/// these arguments: the target's emulator first in a cross build.
+std::vector<std::string> Built_argv(const std::string& program, const std::vector<std::string>& args);
+std::vector<std::string> Program_argv(const std::vector<std::string>& args);  // zelvorink's
+
+/// Shell-like words: blanks between them, '...' and "..." quote.
+std::vector<std::string> Words(const std::string& text);
 
 /// Runs the built program (through the target's emulator in a cross build)
 /// in the current folder with these arguments, standard input empty.
