@@ -12,6 +12,11 @@
 
 #include "adapt/adapt.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 static const char Usage[] =
     "usage: zelvorink-adapt OUTDIR FILE...\n"
     "Writes OUTDIR/NAME for every scene FILE (NAME: the file's own name), a copy in\n"
@@ -70,6 +75,10 @@ static bool Same_file(const std::string& a, const std::string& b) {
 }
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as elsewhere: LF, never CR LF
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     std::fputs(Usage, stdout);
     return 0;

@@ -272,6 +272,13 @@ TEST(AdaptCommand, Help) {
   }
 }
 
+// The system's text for a folder opened to be written.
+#ifdef _WIN32
+const char FOLDER_WRITE_FAULT[] = "Permission denied";
+#else
+const char FOLDER_WRITE_FAULT[] = "Is a directory";
+#endif
+
 struct Bad_case {
   const char* name;
   void (*setup)();  // run first
@@ -298,7 +305,7 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
       {"CopyOverTheFile", [] { Make_dir("out"); Write_file("out/s.pov", "x\n"); }, "out out/s.pov",
        "zelvorink-adapt: out/s.pov: its copy would overwrite it (OUTDIR is its own folder)\n"},
       {"CopyCannotBeWritten", [] { Make_dir("out"); Make_dir("out/s.pov"); Write_file("s.pov", "x\n"); }, "out s.pov",
-       "zelvorink-adapt: out/s.pov: Is a directory\n"},
+       std::string("zelvorink-adapt: out/s.pov: ") + FOLDER_WRITE_FAULT + "\n"},
       {"NoNameInThePath", [] { Make_dir("out"); }, "out scenes/", "zelvorink-adapt: scenes/: names no file\n"},
   };
   for (const Bad_case& c : cases) {
