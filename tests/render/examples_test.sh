@@ -61,6 +61,26 @@ for desc in "${descriptions[@]}"; do
         fail "$name: the first and the last frame do not differ ($diff)"
 done
 
+# Under ImageMagick limits far below what a GIF of these frames needs (they
+# made ImageMagick's own GIF of them a single frame), the result is still
+# whole: every frame there, full size, the picture that was rendered.
+limits=(MAGICK_AREA_LIMIT=1KP MAGICK_MEMORY_LIMIT=1MiB MAGICK_MAP_LIMIT=1MiB MAGICK_DISK_LIMIT=1MiB)
+if (cd "$tmp" && env "${limits[@]}" "$render" -k limited -o limited.gif "$examples/ball.dat" \
+    >/dev/null 2>"$tmp/limited.err"); then
+    want=$(find "$tmp/ball" -name 'ANM*.DAT' | wc -l)
+    sizes=$(identify -ping -format '%W %H %w %h %X %Y\n' "$tmp/limited.gif" | sort | uniq -c | awk '{ $1 = $1 } 1')
+    [[ $sizes == "$want 320 240 320 240 +0 +0" ]] || fail "limited.gif: frames (count, sizes) $sizes"
+    convert "$tmp/limited.gif" -coalesce "$tmp/limited-%d.png"
+    for ((k = 0; k < want; k++)); do
+        rmse=$( (compare -metric RMSE "$tmp/limited-$k.png" "$tmp/limited/ANM$k.png" null: 2>&1 || true) |
+            sed 's/.*(\(.*\))/\1/')
+        awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "limited.gif: frame $k is not the picture rendered ($rmse)"
+    done
+else
+    fail "under small ImageMagick limits: zelvorink-render failed"
+    cat "$tmp/limited.err" >&2
+fi
+
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
     (cd "$tmp" && "$render" -s 64x48 -o ball.mp4 "$examples/ball.dat" >/dev/null 2>"$tmp/mp4.err") ||
         { fail "ball.mp4: zelvorink-render failed"; cat "$tmp/mp4.err" >&2; }
