@@ -79,40 +79,40 @@ rm -rf keep
 echo 'the earlier result' >ok.gif
 
 # --- the assembler: a GIF that is not right is not reported as made
-# (frames of a 1x1 "no change" after the first, as ImageMagick's optimiser
-# writes for a still picture; too few frames), nor is a failed one
+# (frames of a 1x1 "no change", as ImageMagick's optimiser writes them for
+# a still picture; a frame missing; a broken GIF), nor is a failed MP4.
+# The stand-ins make the one-frame GIF of each picture.
 cat >"$tmp/bin/partial-ffmpeg" <<'EOF'
 #!/usr/bin/env bash
-cat >/dev/null
 for a; do out=$a; done
-convert -size 80x60 xc:red xc:red xc:red xc:red xc:red xc:red xc:red xc:red xc:red xc:red \
-    xc:red xc:red -layers Optimize "gif:$out"
+convert -size 1x1 xc:red -page 80x60+5+5 "gif:$out"
 EOF
 cat >"$tmp/bin/short-ffmpeg" <<'EOF'
 #!/usr/bin/env bash
-cat >/dev/null
 for a; do out=$a; done
-convert -size 80x60 xc:red xc:blue xc:red "gif:$out"
+[[ $out == ANM5.gif ]] || convert -size 80x60 xc:red "gif:$out"
 EOF
 cat >"$tmp/bin/half-ffmpeg" <<'EOF'
 #!/usr/bin/env bash
-head -c 3000 >/dev/null
 for a; do out=$a; done
-echo GIF89a >"$out"
-echo "Error writing trailer: No space left on device" >&2
-exit 1
+convert -size 80x60 xc:red "gif:$out"
+if [[ $out == ANM7.gif ]]; then
+    head -c 40 "$out" >"$out.part" && mv "$out.part" "$out"
+fi
 EOF
 chmod +x "$tmp/bin/"*-ffmpeg
-while IFS='|' read -r name message; do
-    FFMPEG=$tmp/bin/$name-ffmpeg run "$name" 71 -s 80x60 -o ok.gif ok.dat
+ln -s "$(type -P false)" "$tmp/bin/false"
+while IFS='|' read -r name message args; do
+    # shellcheck disable=SC2086
+    FFMPEG=$tmp/bin/$name run "$name" 71 -s 80x60 ok.dat $args
     expect_in "$name" "$message"
     same_earlier "$name"
 done <<'EOF'
-partial|^zelvorink-render: ffmpeg made a bad .*/ok.gif: 11 of its frames are not whole 80x60 pictures$
-short|^zelvorink-render: ffmpeg made a bad .*/ok.gif: it has 3 frames, not 12$
-half|^zelvorink-render: ffmpeg could not make .*/ok.gif (status 1); its messages end:$
+partial-ffmpeg|^zelvorink-render: ffmpeg made a bad .*/ok.gif: 12 of its frames are not whole 80x60 pictures$|-o ok.gif
+short-ffmpeg|^zelvorink-render: ffmpeg could not make the GIF of frame 5 (ANM5.DAT)|-o ok.gif
+half-ffmpeg|^zelvorink-render: could not put the frames together into .*/ok.gif: ANM7.gif: ends too soon$|-o ok.gif
+false|^zelvorink-render: ffmpeg could not make .*/ok.mp4 (status 1)|-o ok.mp4
 EOF
-
 # --- folders that cannot be written are found before any rendering
 mkdir ro
 chmod 555 ro
