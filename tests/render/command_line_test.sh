@@ -144,4 +144,16 @@ got=$(convert ok.gif -format '%[fx:int(255*p{0,0}.r+0.5)] %T\n' info: | tr '\n' 
     fail "stand_in: ok.gif has mode $(stat -c %a ok.gif)"
 leftovers stand_in
 
+# --- on a terminal: one progress line, rewritten, with the time left
+if command -v script >/dev/null; then
+    SLOW=0.3 POVRAY=$tmp/bin/povray script -qec "$(printf '%q ' "$render" -s 80x60 -j 2 -o ok.tty.gif ok.dat)" \
+        /dev/null >"$tmp/tty.out" 2>&1 || fail "tty: status $?"
+    grep -q $'\rframe 6/12, 0:0[0-9] left\033\\[K' "$tmp/tty.out" || fail "tty: no progress line with the time left"
+    grep -q $'\rframe 12/12\033\\[K' "$tmp/tty.out" || fail "tty: no last progress line"
+    if grep -q '^frame' "$tmp/tty.out"; then fail "tty: progress on lines of their own"; fi
+    leftovers tty
+else
+    echo "script (bsdutils) not installed: the terminal not tried"
+fi
+
 finish
