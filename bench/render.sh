@@ -104,10 +104,17 @@ for ((f = 0; f < frames; f++)); do pngs+=("frames/ANM$f.png"); done
 ffmpeg_one=$(timed ffmpeg -nostdin -y -loglevel error -framerate 12 -start_number 0 -i frames/ANM%d.png \
     -filter_complex 'split[a][b];[a]palettegen[p];[b][p]paletteuse' -loop 0 one.gif)
 magick=$(timed convert -limit memory 4GiB -limit map 8GiB -limit disk 16GiB -delay 8 -loop 0 "${pngs[@]}" magick.gif)
+# As zelvorink-render does: one encoder per processor, each every K-th frame
+# with a palette per frame (all here at once, not while frames render).
 per_frame() {
-    (cd frames && ls ANM*.png | sed 's/\.png$//' | parallel --will-cite -j "$cores" \
-        "ffmpeg -nostdin -y -loglevel error -filter_threads 1 -threads 1 -i {}.png -filter_complex \
-'split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1' -gifflags -offsetting-transdiff -f gif {}.gif")
+    local i f
+    for ((i = 0; i < cores; i++)); do
+        for ((f = i; f < frames; f += cores)); do cat "frames/ANM$f.png"; done |
+            ffmpeg -nostdin -y -loglevel error -filter_threads 1 -threads 1 -f image2pipe -c:v png -i - \
+                -filter_complex 'split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1' \
+                -gifflags -offsetting-transdiff -f gif "encoded$i.gif" &
+    done
+    wait
 }
 frame_gifs=$(timed per_frame)
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
@@ -125,7 +132,7 @@ speedup=$(ratio "$hand" "$small")
 met() { if awk "BEGIN { exit !($1) }"; then echo met; else echo "not met"; fi; }
 table=$(cat <<EOF
 Measured $(date -u '+%Y-%m-%d %H:%M') UTC on $cores cores ($(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')),
-POV-Ray $(povray --version 2>&1 | grep -m1 -o 'Version [0-9.a-z]*' || true), $(ffmpeg -version | head -n 1 | cut -d' ' -f1-3);
+$(povray --version 2>&1 | grep -m1 -o '^POV-Ray [0-9][0-9.a-z]*' || true), $(ffmpeg -version | head -n 1 | cut -d' ' -f1-3);
 files in $(stat -f -c %T "$work"); median of $runs runs; $frames frames of bench/render_scene.dat.
 
 | | seconds |
@@ -148,7 +155,7 @@ The GIF of the 51 frames at 1280x960 made after the rendering, by each way:
 |---|---|---|
 | ffmpeg, one pass, palettegen + paletteuse | $ffmpeg_one | $(mb one.gif) |
 | ImageMagick convert, -limit memory 4GiB map 8GiB | $magick | $(mb magick.gif) |
-| a GIF per frame on $cores processors (zelvorink-render, overlapping the rendering) | $frame_gifs | $(mb big.gif) |
+| $cores encoders, a palette per frame, then spliced (zelvorink-render, which overlaps it with the rendering) | $frame_gifs | $(mb big.gif) |
 
 - 320x240: zelvorink-render is $speedup x faster end to end than by hand (goal at least 15: $(met "$speedup >= 15"))
 - 1280x960: the assembly takes $share % of the wall time (goal at most 15 %: $(met "$share <= 15"))

@@ -80,24 +80,35 @@ echo 'the earlier result' >ok.gif
 
 # --- the assembler: a GIF that is not right is not reported as made
 # (frames of a 1x1 "no change", as ImageMagick's optimiser writes them for
-# a still picture; a frame missing; a broken GIF), nor is a failed MP4.
+# a still picture; a frame too many; a broken GIF), nor is a failed MP4.
 # The stand-ins make the one-frame GIF of each picture.
+# The stand-ins read the pictures an encoder is given and write its GIF.
 cat >"$tmp/bin/partial-ffmpeg" <<'EOF'
 #!/usr/bin/env bash
 for a; do out=$a; done
-convert -size 1x1 xc:red -page 80x60+5+5 "gif:$out"
+n=$(grep -ao IEND | wc -l)
+frames=()
+for ((i = 0; i < n; i++)); do frames+=(xc:red); done
+convert -size 1x1 "${frames[@]}" -set page 80x60+5+5 "gif:$out"
 EOF
 cat >"$tmp/bin/short-ffmpeg" <<'EOF'
 #!/usr/bin/env bash
 for a; do out=$a; done
-[[ $out == ANM5.gif ]] || convert -size 80x60 xc:red "gif:$out"
+n=$(grep -ao IEND | wc -l)
+frames=()
+for ((i = 0; i < n; i++)); do frames+=(xc:red); done
+[[ $out != *encoded0.gif ]] || frames+=(xc:blue) # a frame too many
+convert -size 80x60 "${frames[@]}" "gif:$out"
 EOF
 cat >"$tmp/bin/half-ffmpeg" <<'EOF'
 #!/usr/bin/env bash
 for a; do out=$a; done
-convert -size 80x60 xc:red "gif:$out"
-if [[ $out == ANM7.gif ]]; then
-    head -c 40 "$out" >"$out.part" && mv "$out.part" "$out"
+n=$(grep -ao IEND | wc -l)
+frames=()
+for ((i = 0; i < n; i++)); do frames+=(xc:red); done
+convert -size 80x60 "${frames[@]}" "gif:$out"
+if [[ $out == *encoded0.gif ]]; then
+    head -c 100 "$out" >"$out.part" && mv "$out.part" "$out"
 fi
 EOF
 chmod +x "$tmp/bin/"*-ffmpeg
@@ -109,8 +120,8 @@ while IFS='|' read -r name message args; do
     same_earlier "$name"
 done <<'EOF'
 partial-ffmpeg|^zelvorink-render: ffmpeg made a bad .*/ok.gif: 12 of its frames are not whole 80x60 pictures$|-o ok.gif
-short-ffmpeg|^zelvorink-render: ffmpeg could not make the GIF of frame 5 (ANM5.DAT)|-o ok.gif
-half-ffmpeg|^zelvorink-render: could not put the frames together into .*/ok.gif: ANM7.gif: ends too soon$|-o ok.gif
+short-ffmpeg|^zelvorink-render: could not put the frames together into .*/ok.gif: 13 frames encoded, not 12$|-o ok.gif
+half-ffmpeg|^zelvorink-render: could not put the frames together into .*/ok.gif: .*/encoded0.gif: ends too soon$|-o ok.gif
 false|^zelvorink-render: ffmpeg could not make .*/ok.mp4 (status 1)|-o ok.mp4
 EOF
 # --- folders that cannot be written are found before any rendering
