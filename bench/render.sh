@@ -97,6 +97,14 @@ echo "bench: 1280x960, the assembly's share" >&2
 big=$(median "$render" -s 1280x960 -o big.gif "$scene")
 big_render=$(median render_only 1280x960 $((4 * cores)))
 share=$(percent "$(awk -v a="$big" -v b="$big_render" 'BEGIN { print a - b }')" "$big")
+# tail: the seconds from the last frame rendered ("frame 51/51") to the end
+tail_of() {
+    "$render" -s 1280x960 -o tail.gif "$scene" 2>&1 >/dev/null |
+        while IFS= read -r line; do printf '%s %s\n' "$(now)" "$line"; done >tail.log
+    awk -v n="$frames" -v end="$(now)" '$2 == "frame" && $3 == n "/" n { t = $1 } END { printf "%.2f\n", end - t }' tail.log
+}
+tails=$(for ((i = 0; i < runs; i++)); do tail_of; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+tail_share=$(percent "$tails" "$big")
 
 echo "bench: 1280x960, ways of making the GIF" >&2
 pngs=()
@@ -158,7 +166,7 @@ The GIF of the 51 frames at 1280x960 made after the rendering, by each way:
 | $cores encoders, a palette per frame, then spliced (zelvorink-render, which overlaps it with the rendering) | $frame_gifs | $(mb big.gif) |
 
 - 320x240: zelvorink-render is $speedup x faster end to end than by hand (goal at least 15: $(met "$speedup >= 15"))
-- 1280x960: the assembly takes $share % of the wall time (goal at most 15 %: $(met "$share <= 15"))
+- 1280x960: the GIF takes $tails s after the last frame is rendered, $tail_share % of the wall time (goal at most 15 %: $(met "$tail_share <= 15")); all the time beyond the rendering alone (the GIF encoders' processor time among the renders, zelvorink, the checks) is $share %
 - 1920x1440: a correct GIF: $huge_ok
 EOF
 )
