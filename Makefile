@@ -1,5 +1,6 @@
-# Thin wrapper around CMake: `make example` runs the bundled example,
-# `make test` builds and runs every test, `make sanitize` runs them under
+# Thin wrapper around CMake: `make` builds the programs and `make example`
+# runs the bundled example (neither needs GoogleTest: no test is compiled),
+# `make test` builds and runs every test and lists the skipped ones with why, `make sanitize` runs them under
 # AddressSanitizer and UndefinedBehaviorSanitizer, `make fuzz` runs the fuzz
 # target for FUZZ_SECONDS (clang and libFuzzer, in build-fuzz/), `make bench`
 # times the frame writer and writes docs/performance.md.
@@ -13,16 +14,21 @@ FUZZ_SECONDS ?= 60
 
 all: build
 
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
+
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
+	$(CONFIGURE) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 example: build
 	rm -rf $(BUILD)/example && mkdir -p $(BUILD)/example
 	cd $(BUILD)/example && ../zelvorink ../../examples/ball.dat && ls -l ANM*.DAT
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test:
+	$(CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	status=0; (cd $(BUILD) && ctest --output-on-failure -j $(JOBS)) || status=$$?; \
+	  tests/skipped.sh $(BUILD); exit $$status
 
 # The first finding stops a process (the program's and the tests') and
 # aborts it, so that no exit status of a finding can pass for one of the

@@ -1,10 +1,13 @@
 // The run: banner, files, reading phase, writing phase, clean-up.
 #include "driver/run.h"
 
-#include <cstdio>
+#include <cstring>
 
-#include "driver/console.h"
-#include "driver/error.h"
+#include "foundation/console.h"
+#include "foundation/diagnostic.h"
+#include "foundation/error.h"
+#include "foundation/file.h"
+#include "foundation/platform.h"
 #include "reader/reader.h"
 #include "scene/scene.h"
 #include "variables/variables.h"
@@ -41,13 +44,40 @@ static void Print_banner() {
   Print_text(Figure);
 }
 
+static const char Usage[] =
+    "Usage: zelvorink DESCRIPTION\n"
+    "\n"
+    "Turns an animation description (ANIMATION ... END_ANIMATION, then a scene\n"
+    "template) into one scene file per frame, ANM0.DAT to ANMn.DAT, in the\n"
+    "current folder, with the work file ANIM.TMP there while it runs.\n"
+    "\n"
+    "Progress and errors are shown in German on standard output; a diagnostic\n"
+    "with the place of an error (FILE:LINE:COL) goes to standard error.\n"
+    "\n"
+    "Exit status: 0 done; 1 no file name given, or error 1 (a malformed\n"
+    "number: the console shows FEHLER 1); 2 to 15 the error code shown.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "Only as the sole argument; a description named --help is ./--help.\n"
+    "\n"
+    "Manual: man zelvorink (docs/man/zelvorink.1); guide: docs/guide.md\n";
+static const char Version[] = "zelvorink 1.0b (scenes for DKB 2.12)\n";
+
 void Reset_run() {
   Reset_streams();
   Reset_variables();
 }
 
 int Zelvorink_main(int argc, char** argv) {
+  argv = Program_arguments(&argc, argv);
   Reset_run();
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+    Print_text(argv[1][2] == 'h' ? Usage : Version);
+    Close_all();
+    return 0;
+  }
+  Diag_start(argc > 1 ? argv[1] : nullptr);
   Choose_console();
   Print_banner();
   if (argc < 2) {
@@ -59,17 +89,26 @@ int Zelvorink_main(int argc, char** argv) {
   }
   Print_name(argv[1]);
   Print_text("\n");
-  if (!Open_read(INPUT, argv[1], 8)) error(8);
+  if (!Open_read(INPUT, argv[1], 8)) {
+    Diag_file_fault(DIAG_DESCRIPTION, DIAG_OPEN, Last_fault_text());
+    error(8);
+  }
   // A work file that is the description itself is refused untouched.
-  if (Create_stream(TEMP, Work_file, true, 8, INPUT, nullptr) != OPEN_OK) error(8);
+  Open_result work = Create_stream(TEMP, Work_file, true, 8, INPUT, nullptr);
+  if (work != OPEN_OK) {
+    Diag_file_fault(DIAG_WORK_FILE, work == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, Last_fault_text());
+    error(8);
+  }
 
   Print_text(" Lese Animationsdaten !\n Bitte warten ...\n");
   parsen(INPUT);
   Print_text(" Berechne Animationsdateien !\n Bitte warten ...\n");
   make_scene(TEMP);
   Print_text(" FERTIG !\n");
+  Diag.ctrl_z = INPUT->ctrl_z;
+  Diag_warnings();
 
   Close_all();
-  std::remove(Work_file);
+  Remove_file(Work_file);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/error.h"
+#include "foundation/error.h"
 #include "driver/run.h"
 #include "reader/stream.h"
 #include "variables/variables.h"

@@ -1,7 +1,9 @@
 // Reading phase: the animation block, then the capture of the scene template.
 #include <cmath>
 
-#include "driver/error.h"
+#include "foundation/console.h"
+#include "foundation/diagnostic.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
 
 // COUNTS: truncated toward zero; above 50 is refused, and a count below the
@@ -10,6 +12,9 @@ static std::int16_t Frame_count(double value) {
   double count = std::trunc(value);
   if (count > MAX_FRAME_COUNT) error(10);
   if (count < INT16_MIN) count = INT16_MIN;
+  Diag.frame_count = static_cast<std::int16_t>(count);
+  Diag.counted = true;
+  Diag.kind = nullptr;
   return static_cast<std::int16_t>(count);
 }
 
@@ -31,6 +36,7 @@ void parsen(Stream* stream) {
         done = true;
         break;
       case TOKEN_COUNTS:
+        Diag.kind = Token[TOKEN_COUNTS];
         Anz_Bilder = Frame_count(Get_float(stream));
         break;
       default:  // a kind keyword standing alone
@@ -42,6 +48,7 @@ void parsen(Stream* stream) {
   do c = Get_char(stream);
   while (c != '\n' && c != END_OF_INPUT);
 
+  Diag.template_start = Stream_position(stream);
   Copy_file(stream, TEMP);
 }
 

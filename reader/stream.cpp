@@ -1,141 +1,38 @@
-// Buffered text streams: the byte rules of text mode over plain read and write.
+// Text streams: the byte rules of text mode, and a fault as the end of the run.
 #include "reader/stream.h"
 
-#include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #if defined(__GNUC__) && defined(__x86_64__)
 #define ZELVORINK_AVX2_SCAN 1
 #include <cstdint>
 #include <immintrin.h>
 #endif
 
-#include "driver/console.h"
-#include "driver/error.h"
-
-Stream INPUT_STREAM, TEMP_STREAM, OUTPUT_STREAM, CONSOLE_STREAM;
-Stream* const INPUT = &INPUT_STREAM;
-Stream* const TEMP = &TEMP_STREAM;
-Stream* const OUTPUT = &OUTPUT_STREAM;
-Stream* const CONSOLE = &CONSOLE_STREAM;
-
-static Stream* const File_streams[] = {INPUT, TEMP, OUTPUT};
-static bool Console_live;  // a terminal sees every message at once
-
-static void Clear(Stream* s, int fd, int fail_code) {
-  s->fd = fd;
-  s->fail_code = fail_code;
-  s->at_end = false;
-  s->pushback = NO_CHAR;
-  s->next = s->end = s->buf;
-  s->fill = 0;
-}
-
-static int Open_quietly(const char* name, int flags) {
-  // Non-blocking open: a FIFO without a partner fails instead of hanging.
-  int fd;
-  do fd = open(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-static bool Same_file(const struct stat& st, const Stream* s) {
-  struct stat other;
-  return s && s->fd >= 0 && fstat(s->fd, &other) == 0 && other.st_dev == st.st_dev &&
-         other.st_ino == st.st_ino;
-}
-
-bool Open_read(Stream* s, const char* name, int fail_code) {
-  int fd = Open_quietly(name, O_RDONLY);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return false;
-  }
-  Clear(s, fd, fail_code);
-  return true;
-}
-
-Open_result Create_stream(Stream* s, const char* name, bool update, int fail_code,
-                          const Stream* keep1, const Stream* keep2) {
-  int fd = Open_quietly(name, (update ? O_RDWR : O_WRONLY) | O_CREAT);
-  if (fd < 0) return OPEN_FAILED;
-  struct stat st;
-  Open_result result = OPEN_OK;
-  if (fstat(fd, &st) != 0 || (update && !S_ISREG(st.st_mode)))
-    result = OPEN_FAILED;
-  else if (Same_file(st, keep1) || Same_file(st, keep2))
-    result = OPEN_PROTECTED;
-  else if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)
-    result = OPEN_FAILED;
-  if (result != OPEN_OK) {
-    close(fd);
-    return result;
-  }
-  Clear(s, fd, fail_code);
-  return OPEN_OK;
-}
+#include "foundation/diagnostic.h"
+#include "foundation/error.h"
+#include "foundation/platform.h"
 
 // A fault ends the run with the stream's code; the console drops it.
-static void Fault(Stream* s) {
-  s->at_end = true;
-  s->next = s->end = s->buf;
-  s->fill = 0;
-  if (s->fail_code) error(s->fail_code);
+static void Fault(Stream* s, int action) {
+  if (!s->fail_code) return;
+  Diag_file_fault(s == INPUT ? DIAG_DESCRIPTION : s == TEMP ? DIAG_WORK_FILE : DIAG_FRAME_FILE, action,
+                  Last_fault_text());
+  error(s->fail_code);
 }
 
 bool Fill_stream(Stream* s) {
-  if (s->at_end || s->fd < 0) return false;
-  ssize_t n;
-  do n = read(s->fd, s->buf, sizeof s->buf);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) Fault(s);
-  if (n <= 0) {
-    s->at_end = true;
-    return false;
-  }
-  s->next = s->buf;
-  s->end = s->buf + n;
-  return true;
-}
-
-// Writes out the buffer; false on a fault, which drops what was left.
-static bool Write_out(Stream* s) {
-  std::size_t done = 0;
-  while (done < s->fill) {
-    ssize_t n = write(s->fd, s->buf + done, s->fill - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      s->fill = 0;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  s->fill = 0;
-  return true;
+  Fill_result result = Fill_buffer(s);
+  if (result == FILL_FAULT) Fault(s, DIAG_READ);
+  return result == FILL_OK;
 }
 
 void Flush_stream(Stream* s) {
-  if (s->fill && !Write_out(s)) Fault(s);
+  if (s->fill && !Write_out(s)) Fault(s, DIAG_WRITE);
 }
 
 // Plain bytes without line feeds, in large pieces.
 static void Put_plain(Stream* s, const unsigned char* p, std::size_t n) {
-  while (n) {
-    if (s->fill == sizeof s->buf) Flush_stream(s);
-    std::size_t room = sizeof s->buf - s->fill;
-    std::size_t k = n < room ? n : room;
-    std::memcpy(s->buf + s->fill, p, k);
-    s->fill += k;
-    p += k;
-    n -= k;
-  }
+  if (!Put_bytes(s, p, n)) Fault(s, DIAG_WRITE);
 }
 
 void Put_text(Stream* s, const char* text, std::size_t n) {
@@ -245,77 +142,9 @@ int Copy_until(Stream* from, Stream* to, int mark) {
       continue;
     }
     if (c == 26) {
-      from->at_end = true;
-      from->next = from->end;
+      Stop_at_ctrl_z(from);
       return END_OF_INPUT;
     }
     return c;  // the mark
   }
-}
-
-bool Rewind_stream(Stream* s) {
-  if (s->fd < 0) return false;
-  if (s->fill && !Write_out(s)) return false;
-  if (lseek(s->fd, 0, SEEK_SET) != 0) return false;
-  Clear(s, s->fd, s->fail_code);
-  return true;
-}
-
-bool Close_stream(Stream* s) {
-  if (s->fd < 0) return true;
-  bool ok = !s->fill || Write_out(s);
-  if (close(s->fd) != 0) ok = false;
-  Clear(s, -1, s->fail_code);
-  return ok;
-}
-
-void Close_all() {
-  for (Stream* s : File_streams) Close_stream(s);
-  if (CONSOLE->fill) Write_out(CONSOLE);
-}
-
-// The program's own texts: code page 437, or its characters in UTF-8.
-static void Put_console(const char* text, std::size_t n) {
-  if (Console_utf8) {
-    for (std::size_t i = 0; i < n; i++) {
-      unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c < 128) {
-        Put_char(CONSOLE, c);
-      } else {
-        const char* utf8 = Cp437_utf8(c);
-        Put_text(CONSOLE, utf8, std::strlen(utf8));
-      }
-    }
-  } else {
-    Put_text(CONSOLE, text, n);
-  }
-  if (Console_live) Flush_stream(CONSOLE);
-}
-
-void Print_text(const char* text) { Put_console(text, std::strlen(text)); }
-
-void Print_name(const char* name) {
-  Put_text(CONSOLE, name, std::strlen(name));  // the user's bytes, untranslated
-  if (Console_live) Flush_stream(CONSOLE);
-}
-
-void Print(const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  if (n < 0) return;
-  Put_console(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
-}
-
-void Reset_streams() {
-  static bool ready;  // before the first reset every record is zeroed, fd 0 included
-  for (Stream* s : File_streams) {
-    if (ready && s->fd >= 0) close(s->fd);
-    Clear(s, -1, 0);
-  }
-  ready = true;
-  Clear(CONSOLE, 1, 0);
-  Console_live = isatty(1);
 }

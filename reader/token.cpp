@@ -3,10 +3,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/error.h"
+#include "foundation/diagnostic.h"
+#include "foundation/error.h"
 
 // ORDER TOKEN
 const char* const Token[TOKEN_COUNT] = {
@@ -22,6 +24,18 @@ static bool Is_number_char(int c) {
   return Is_digit(c) || c == '.' || c == 'E' || c == '-' || c == '+';  // capital E only
 }
 
+// Where the item that begins at the next character stands, for diagnostics.
+static void Mark_item(Stream* stream) { Diag_item(Stream_position(stream), stream == TEMP); }
+
+// The character c just read (or end of input) is at fault.
+static void Mark_bad(Stream* stream, int c) {
+  long long at = Stream_position(stream);
+  if (c != END_OF_INPUT) at--;
+  else if (stream->ctrl_z >= 0) at = stream->ctrl_z;
+  Diag.bad = {at, stream == TEMP};
+  Diag.bad_char = c;
+}
+
 // The character as stored: end of input becomes byte 255.
 static char Stored(int c) { return static_cast<char>(c == END_OF_INPUT ? 255 : c); }
 
@@ -31,11 +45,15 @@ void Parse_blanks(Stream* stream) {
     if (c == '\n') {
       Zeile++;
     } else if (c == '{') {  // comments do not nest: the first "}" ends one
+      long long opened = Stream_position(stream) - 1;
       for (;;) {
         c = Get_char(stream);
         if (c == '}') break;
         if (c == '\n') Zeile++;
-        if (c == END_OF_INPUT) error(8);
+        if (c == END_OF_INPUT) {
+          Diag.bad = {opened, stream == TEMP};
+          error(8);
+        }
       }
     } else if (!Is_blank(c)) {
       Unget_char(stream, c);
@@ -46,6 +64,7 @@ void Parse_blanks(Stream* stream) {
 
 void Get_string(Stream* stream, char* word) {
   Parse_blanks(stream);
+  Mark_item(stream);
   int n = 0;
   word[n++] = Stored(Get_char(stream));
   int c;
@@ -73,32 +92,50 @@ static double Convert(const char* text) {
   return value;
 }
 
+// Error 1 for the number text read so far, ended by c.
+[[noreturn]] static void Number_fault(Stream* stream, const char* text, int n, int c, bool too_long) {
+  std::snprintf(Diag.text, sizeof Diag.text, "%.*s", n, text);
+  Diag.too_long = too_long;
+  Mark_bad(stream, c);
+  error(1);
+}
+
 // A number: any one character, then [0-9.E+-]*, ended by a blank or ">".
 // "1.2.3" reads as 1.2, "5-3" as 5; "1,5" and "1e3" are error 1.
 double Get_float(Stream* stream) {
   Parse_blanks(stream);
+  Mark_item(stream);
   char text[NUMBER_SIZE];
   int n = 0;
   text[n++] = Stored(Get_char(stream));
   int c;
   while (Is_number_char(c = Get_char(stream))) {
-    if (n == NUMBER_SIZE - 1) error(1);  // longer than 19 characters
+    if (n == NUMBER_SIZE - 1) Number_fault(stream, text, n, c, true);  // longer than 19 characters
     text[n++] = static_cast<char>(c);
   }
   text[n] = '\0';
-  if (!Is_blank(c) && c != '>') error(1);
+  if (!Is_blank(c) && c != '>') Number_fault(stream, text, n, c, false);
   Unget_char(stream, c);
   return Convert(text);
 }
 
 Vector_Struct Get_vector(Stream* stream) {
   Parse_blanks(stream);
-  if (Get_char(stream) != '<') error(2);
+  Mark_item(stream);
+  int c = Get_char(stream);
+  if (c != '<') {
+    Mark_bad(stream, c);
+    error(2);
+  }
   Vector_Struct v;
   v.x = Get_float(stream);
   v.y = Get_float(stream);
   v.z = Get_float(stream);
   Parse_blanks(stream);
-  if (Get_char(stream) != '>') error(3);
+  c = Get_char(stream);
+  if (c != '>') {
+    Mark_bad(stream, c);
+    error(3);
+  }
   return v;
 }

@@ -3,19 +3,30 @@
 
 #include <cstdio>
 
-#include "driver/error.h"
+#include "foundation/console.h"
+#include "foundation/diagnostic.h"
+#include "foundation/error.h"
+#include "foundation/platform.h"
 #include "reader/stream.h"
 #include "variables/variables.h"
+
+// A file fault: what the system said, then the error.
+[[noreturn]] static void Fail(int file, int action, unsigned code) {
+  Diag_file_fault(file, action, Last_fault_text());
+  error(code);
+}
 
 void make_scene(Stream* stream) {
   for (sc_nr = 0; sc_nr <= Anz_Bilder; sc_nr++) {
     char name[16];
     std::snprintf(name, sizeof name, "ANM%d.DAT", sc_nr);
     Print(" Bearbeite %s...\n", name);
-    if (Create_stream(OUTPUT, name, false, 11, INPUT, stream) != OPEN_OK) error(11);
-    if (!Rewind_stream(stream)) error(8);
+    Diag.frame_file = name;
+    Open_result made = Create_stream(OUTPUT, name, false, 11, INPUT, stream);
+    if (made != OPEN_OK) Fail(DIAG_FRAME_FILE, made == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, 11);
+    if (!Rewind_stream(stream)) Fail(DIAG_WORK_FILE, DIAG_REWIND, 8);
     while (Copy_until(stream, OUTPUT, '#') == '#') Put_value(stream);
-    if (!Close_stream(OUTPUT)) error(11);
+    if (!Close_stream(OUTPUT)) Fail(DIAG_FRAME_FILE, DIAG_CLOSE, 11);
     New_value();
   }
 }

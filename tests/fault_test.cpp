@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,32 +31,26 @@ mode_t Kind(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
+rlim_t File_limit;
+
+// In the started process, before the program: the limit on file sizes.
+void Limit_file_size() {
+  struct rlimit limit = {File_limit, File_limit};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
 // Runs the program on `arg` with no file allowed to grow beyond `bytes`
 // (SIGXFSZ ignored, so a write beyond fails with EFBIG, as on a full disk).
 // Standard output is a pipe, which the limit does not touch.
 Run_result Run_with_file_limit(const std::string& arg, rlim_t bytes) {
-  int out[2];
-  if (pipe(out) != 0) return {-1, ""};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    struct rlimit limit = {bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);
-    execl(ZELVORINK_BINARY, ZELVORINK_BINARY, arg.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  Run_result result{-1, ""};
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
-  close(out[0]);
+  File_limit = bytes;
+  int out;
+  pid_t pid = Start_process({ZELVORINK_BINARY, arg}, &out, Limit_file_size);
+  if (pid < 0) return {-1, ""};
+  Run_result result{-1, Read_to_end(out)};
   int raw;
-  if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
+  if (waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
   return result;
 }
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -49,9 +53,21 @@ const Run_case Success_cases[] = {
      READ + Trace({2, 3, 4, 5}) + WRITE + Frames(4) + DONE, 4,
      {{0, "<1.000 2.000 3.000>\r\n"}, {1, "<4.000 5.000 6.000>\r\n"},
       {2, "<0.000 0.000 0.000>\r\n"}, {3, "<0.000 0.000 0.000>\r\n"}}},
+    {"a name of nine characters",
+     "ANIMATION\nCOUNTS 1\nabcdefghi = CREMENT 0 1\nEND_ANIMATION\n#abcdefghi\n", 0,
+     READ + Trace({2, 3, 4}) + WRITE + Frames(2) + DONE, 2, {{0, "0.000\r\n"}, {1, "1.000\r\n"}}},
+    // Summed in plain doubles, frame 1 would be 7330625000000001.000.
+    {"each frame's sum rounded once from extended precision",
+     "ANIMATION\nCOUNTS 16\nc = CREMENT 50020E-5 11729E13\nEND_ANIMATION\n#c\n", 0,
+     READ + Trace({2, 3, 4}) + WRITE + Frames(17) + DONE, 17,
+     {{0, "0.500\r\n"}, {1, "7330625000000000.000\r\n"}, {2, "14661250000000000.000\r\n"},
+      {16, "117290000000000000.000\r\n"}}},
     {"rounding ties go to the even digit",
      "ANIMATION\nCOUNTS 1\nt = CREMENT 0.0625 0.1875\nEND_ANIMATION\n#t\n", 0,
      READ + Trace({2, 3, 4}) + WRITE + Frames(2) + DONE, 2, {{0, "0.062\r\n"}, {1, "0.188\r\n"}}},
+    {"the sum in extended precision, rounded twice: a tie that stays even",
+     "ANIMATION\nCOUNTS -16384\nc = CREMENT 6.939E-18 -1024\nCOUNTS 1\nEND_ANIMATION\n#c\n", 0,
+     READ + Trace({2, 3, 4, 5}) + WRITE + Frames(2) + DONE, 2, {{0, "0.000\r\n"}, {1, "0.062\r\n"}}},
     {"negative values keep their sign",
      "ANIMATION\nCOUNTS 1\nm = CREMENT -0.0001 0\nn = MOVE <-0 -1 -2.5> <0 0 0>\nEND_ANIMATION\n#m #n\n",
      0, READ + Trace({2, 3, 4, 5}) + WRITE + Frames(2) + DONE, 2,
@@ -80,6 +96,8 @@ const Run_case Success_cases[] = {
      READ + Trace({2, 3}) + WRITE + Frames(1) + DONE, 1, {{0, "T\r\n"}}},
     {"COUNTS is truncated toward zero", "ANIMATION\nCOUNTS 2.9\nEND_ANIMATION\nT\n", 0,
      READ + Trace({2, 3}) + WRITE + Frames(3) + DONE, 3, {{2, "T\r\n"}}},
+    {"COUNTS -0.5 is cut toward zero, a count of 0", "ANIMATION\nCOUNTS -0.5\nEND_ANIMATION\nT\n", 0,
+     READ + Trace({2, 3}) + WRITE + Frames(1) + DONE, 1, {{0, "T\r\n"}}},
     {"a negative count writes no frame", "ANIMATION\nCOUNTS -3\nEND_ANIMATION\nT\n", 0,
      READ + Trace({2, 3}) + WRITE + DONE, 0, {}},
     {"a count below the 16-bit range writes no frame",
@@ -116,6 +134,10 @@ const Run_case Success_cases[] = {
      {{0, "-" + MAX + " <" + MAX + " " + MAX + " 0.000>\r\n"},
       {1, "0.000 <" + MAX + " " + MAX + " 0.000>\r\n"},
       {3, MAX + " <" + MAX + " " + MAX + " 0.000>\r\n"}}},
+    {"the widest value text is written whole",
+     "ANIMATION\nCOUNTS 1\nw = MOVE <-1E999 -1E999 -1E999> <-1E999 -1E999 -1E999>\nEND_ANIMATION\n#w\n", 0,
+     READ + Trace({2, 3, 4}) + WRITE + Frames(2) + DONE, 2,
+     {{0, "<-" + MAX + " -" + MAX + " -" + MAX + ">\r\n"}, {1, "<-" + MAX + " -" + MAX + " -" + MAX + ">\r\n"}}},
     {"huge values print in fixed point",
      "ANIMATION\nCOUNTS 1\nh = CREMENT 1E40 1E999\nEND_ANIMATION\n#h\n", 0,
      READ + Trace({2, 3, 4}) + WRITE + Frames(2) + DONE, 2,
@@ -208,6 +230,27 @@ TEST(Run, WithoutArgument) {
   EXPECT_TRUE(List_dir().empty()) << "no work file is made";
 }
 
+TEST(Run, HelpAndVersionOnlyAsTheSoleArgument) {
+  Scoped_temp_dir dir;
+  Run_result help = Run_program("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.compare(0, 30, "Usage: zelvorink DESCRIPTION\r\n"), 0) << help.output;
+  EXPECT_NE(help.output.find("man zelvorink"), std::string::npos);
+  Run_result version = Run_program("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "zelvorink 1.0b (scenes for DKB 2.12)\r\n");
+  EXPECT_EQ(help.errors + version.errors, "");
+  EXPECT_TRUE(List_dir().empty()) << "no work file is made";
+
+  Write_file("--help", BALL);
+  Run_result file = Run_program("./--help");
+  EXPECT_EQ(file.status, 0);
+  EXPECT_EQ(After_banner(file.output), Reading("./--help") + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE);
+  Run_result two = Run_program("--version d.dat");
+  EXPECT_EQ(two.status, 8) << "with a second argument, --version is a file name";
+  EXPECT_EQ(After_banner(two.output), "--version\r\n" + Report(8, "Dateifehler! ", 1));
+}
+
 TEST(Run, Banner) {
   Scoped_temp_dir dir;
   std::string out = Run_program("").output;
@@ -266,6 +309,62 @@ TEST(Run, SecondArgumentIgnoredAndStaleWorkFileReplaced) {
   EXPECT_EQ(After_banner(run.output), READ + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE);
   EXPECT_EQ(List_dir(), (std::vector<std::string>{"ANM0.DAT", "ANM1.DAT", "ANM2.DAT", "d.dat"}));
   EXPECT_EQ(Read_file("ANM1.DAT"), "object { sphere { <1.000 0.000 0.000> 1 } }\r\n");
+}
+
+// Frame files of an earlier, longer run are cut to the new frames.
+TEST(Run, LongerOldFrameFilesReplacedExactly) {
+  Scoped_temp_dir dir;
+  Write_file("d.dat", BALL);
+  for (const char* name : {"ANM0.DAT", "ANM1.DAT", "ANM2.DAT"}) Write_file(name, std::string(100000, 'x') + "\r\n");
+  Run_result run = Run_program("d.dat");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(After_banner(run.output), READ + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE);
+  EXPECT_EQ(Read_file("ANM0.DAT"), BALL_FRAME0);
+  EXPECT_EQ(Read_file("ANM1.DAT"), "object { sphere { <1.000 0.000 0.000> 1 } }\r\n");
+  EXPECT_EQ(Read_file("ANM2.DAT"), "object { sphere { <2.000 0.000 0.000> 1 } }\r\n");
+}
+
+// Waits until the process sleeps (for a program that reads a FIFO and
+// writes into a pipe it does not fill, only a read that waits for data) or
+// has ended (then `raw` is its status); true while it sleeps.
+bool Sleeps(pid_t pid, int* raw) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (;;) {
+    if (waitpid(pid, raw, WNOHANG) == pid) return false;
+    std::string text = Read_file(stat);
+    std::size_t name_end = text.rfind(')');  // the state follows the command name
+    if (name_end != std::string::npos && name_end + 2 < text.size() && text[name_end + 2] == 'S') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A description on a FIFO whose writer pauses: the program has read the
+// first part and waits for the rest, which arrives only then. The wait is a
+// read that blocks, never a fault.
+TEST(Run, DescriptionFromAFifoWhoseWriterPauses) {
+  if (!Exists("/proc/self/stat")) GTEST_SKIP() << "no /proc to see the program wait";
+  Scoped_temp_dir dir;
+  ASSERT_EQ(mkfifo("d.dat", 0644), 0);
+  int fifo = open("d.dat", O_RDWR | O_CLOEXEC);  // a writer from the start: no early end of input
+  ASSERT_GE(fifo, 0);
+  const std::size_t pause = BALL.find("<2 0 0>");  // inside the MOVE definition
+  ASSERT_EQ(write(fifo, BALL.data(), pause), static_cast<ssize_t>(pause));
+  int out;
+  pid_t pid = Start_process({ZELVORINK_BINARY, "d.dat"}, &out);
+  ASSERT_GT(pid, 0);
+  int raw = 0;
+  bool waited = Sleeps(pid, &raw);
+  EXPECT_TRUE(waited) << "the program ended before the rest of the description arrived";
+  const std::string rest = BALL.substr(pause);
+  EXPECT_EQ(write(fifo, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(fifo);
+  std::string output = Read_to_end(out);
+  if (waited) waitpid(pid, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "status " << raw;
+  EXPECT_EQ(After_banner(output), READ + Trace({2, 3, 4}) + WRITE + Frames(3) + DONE);
+  EXPECT_EQ(List_dir(), (std::vector<std::string>{"ANM0.DAT", "ANM1.DAT", "ANM2.DAT", "d.dat"}));
+  EXPECT_EQ(Read_file("ANM0.DAT"), BALL_FRAME0);
+  EXPECT_EQ(Read_file("ANM2.DAT"), "object { sphere { <2.000 0.000 0.000> 1 } }\r\n");
 }
 
 TEST(Run, DescriptionThatIsTheWorkFileIsLeftAlone) {

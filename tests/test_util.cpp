@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -62,16 +63,53 @@ const std::string BALL_FRAME0 = "object { sphere { <0.000 0.000 0.000> 1 } }\r\n
 
 Run_result Run_command(const std::string& command) {
   std::string out = "/tmp/zelvorink-stdout-" + std::to_string(getpid());
-  int raw = std::system(("{ " + command + "; } > '" + out + "' </dev/null").c_str());
+  std::string err = "/tmp/zelvorink-stderr-" + std::to_string(getpid());
+  int raw = std::system(("{ " + command + "; } > '" + out + "' 2> '" + err + "' </dev/null").c_str());
   Run_result result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.output = Read_file(out);
+  result.errors = Read_file(err);
   unlink(out.c_str());
+  unlink(err.c_str());
   return result;
 }
 
 Run_result Run_program(const std::string& args, const std::string& prefix) {
   return Run_command(prefix + " '" ZELVORINK_BINARY "' " + args);
+}
+
+int Start_process(const std::vector<std::string>& argv, int* output, void (*prepare)()) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (prepare) prepare();
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    return -1;
+  }
+  *output = out[0];
+  return pid;
+}
+
+std::string Read_to_end(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  close(fd);
+  return bytes;
 }
 
 std::string After_banner(const std::string& output) {
@@ -139,6 +177,13 @@ void Check_case(const Run_case& c) {
     EXPECT_TRUE(Same_bytes(Read_file("ANM" + std::to_string(frame.first) + ".DAT"), frame.second))
         << "frame " << frame.first;
   EXPECT_EQ(Read_file("d.dat"), c.description) << "the description is never changed";
+  EXPECT_EQ(Error_diagnostics(run.errors), c.status == 0 ? 0 : 1) << run.errors;
+}
+
+int Error_diagnostics(const std::string& errors) {
+  int count = 0;
+  for (std::size_t at = 0; (at = errors.find(": error: ", at)) != std::string::npos; at++) count++;
+  return count;
 }
 
 void Open_text(Stream* s, const std::string& bytes, const char* name) {

@@ -24,14 +24,25 @@ std::vector<std::string> List_dir();
 struct Run_result {
   int status;          // exit status, or -1 when the program did not exit
   std::string output;  // every byte written to standard output
+  std::string errors = std::string();  // every byte written to standard error
 };
 
-/// Runs a shell command in the current folder, standard input empty.
+/// Runs a shell command in the current folder, standard input empty;
+/// standard output and standard error are caught apart.
 Run_result Run_command(const std::string& command);
 
 /// Runs the built program in the current folder with a shell argument
 /// string; `prefix` goes before the command (e.g. "ulimit -f 1;").
 Run_result Run_program(const std::string& args, const std::string& prefix = "");
+
+/// Starts a program (argv[0], looked up in PATH) in the current folder,
+/// standard input empty, standard output into a pipe whose reading end it
+/// puts in *output; `prepare` runs in the new process first. Returns the
+/// process id, -1 if none was started.
+int Start_process(const std::vector<std::string>& argv, int* output, void (*prepare)() = nullptr);
+
+/// Everything that is still to come from a file descriptor; closes it.
+std::string Read_to_end(int fd);
 
 /// The standard output after the banner (the banner must be intact).
 std::string After_banner(const std::string& output);
@@ -66,8 +77,12 @@ struct Run_case {
 };
 
 /// Runs the case in a fresh folder and checks every byte, the folder's
-/// contents, and that the description is unchanged.
+/// contents, that the description is unchanged, and that standard error
+/// holds one error diagnostic after an error and none after a complete run.
 void Check_case(const Run_case& c);
+
+/// How many "...: error: ..." diagnostics standard error holds.
+int Error_diagnostics(const std::string& errors);
 
 /// Opens a stream on a file that holds `bytes` (written into the current folder).
 struct Stream;

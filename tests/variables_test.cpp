@@ -55,7 +55,6 @@ TEST_F(Variables, DefinitionsStoreStartAndStep) {
 TEST_F(Variables, StepIsWorkedOutInExtendedPrecision) {
   // (0.3 - 0.1) / 3 rounded once; in double steps it would be 0.06666666666666668.
   Define("c", "= CREMENT 0.1 0.3", 3);
-  EXPECT_EQ(Crm[0].ehg, static_cast<double>((static_cast<long double>(0.3) - 0.1) / 3));
   EXPECT_EQ(Crm[0].ehg, 0.06666666666666667);
 }
 

@@ -1,12 +1,12 @@
 // The variable tables and the reader of one definition.
-#include <cfloat>
 #include <cstring>
 
-#include "driver/error.h"
+#include "foundation/diagnostic.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
+#include "variables/extended.h"
 #include "variables/variables.h"
 
-std::uint32_t Zeile = 1;
 std::int16_t Anz_Bilder;
 std::int16_t sc_nr;
 
@@ -27,16 +27,8 @@ int Exist_var(const char* name) {
   return 0;
 }
 
-double Stored_double(long double value) {
-  if (value > DBL_MAX) return DBL_MAX;
-  if (value < -DBL_MAX) return -DBL_MAX;
-  return static_cast<double>(value);
-}
-
-// (end - start) / N in extended precision, rounded once when stored.
-static double Step(double start, double end) {
-  return Stored_double((static_cast<long double>(end) - start) / Anz_Bilder);
-}
+// (end - start) / N in extended precision, as stored.
+static double Step(double start, double end) { return Extended_step(start, end, Anz_Bilder); }
 
 // The kinds that divide by the frame count need one.
 static void Need_frame_count() {
@@ -45,15 +37,21 @@ static void Need_frame_count() {
 
 void Var_Auswertung(const char* name, Stream* stream) {
   char word[WORD_SIZE];
+  Diag.name = name;
+  Diag.kind = nullptr;
   Get_string(stream, word);
   if (std::strcmp(word, "=") != 0) error(13);
   if (std::strlen(name) >= NAME_SIZE) error(6);
   if (Exist_var(name)) error(5);
   if (Max_Var == MAX_VARIABLES) error(4);
   std::strcpy(Varnames[Max_Var++], name);
+  Diag_define(Varnames[Max_Var - 1], Diag.items[1].offset);
 
   Get_string(stream, word);
-  switch (Get_token(word)) {
+  int kind = Get_token(word);
+  Diag.kind = kind >= TOKEN_SPIN ? Token[kind] : nullptr;
+  Diag_kind(Diag.kind, Diag.items[0].offset);
+  switch (kind) {
     case TOKEN_SPIN: {
       Need_frame_count();
       spin_struct& v = Cv[Max_Kreis];
@@ -97,6 +95,7 @@ void Var_Auswertung(const char* name, Stream* stream) {
     default:  // no kind: the name stays registered in no table
       break;
   }
+  Diag.name = Diag.kind = nullptr;
 }
 
 void Reset_variables() {

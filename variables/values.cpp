@@ -1,10 +1,12 @@
 // Frame values: the value text of a referenced variable, and the step to the next frame.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "driver/error.h"
+#include "foundation/diagnostic.h"
+#include "foundation/error.h"
 #include "reader/reader.h"
+#include "variables/extended.h"
+#include "variables/sine.h"
 #include "variables/variables.h"
 
 // Room for three fixed-point texts of the largest doubles.
@@ -27,7 +29,7 @@ void Forget_value_texts() {
 }
 
 static double Spin_coordinate(double trig, double radius, double centre) {
-  return Stored_double(static_cast<long double>(trig) * radius + centre);
+  return Extended_spin(trig, radius, centre);
 }
 
 static int Format_vector(char* text, double x, double y, double z) {
@@ -42,7 +44,7 @@ static int Format_value(int kind, int i, char* text) {
       return std::snprintf(text, VALUE_TEXT_SIZE, "%4.3f", Crm[i].lw);
     case KIND_SPIN: {
       const spin_struct& v = Cv[i];
-      double s = std::sin(v.gd), c = std::cos(v.gd);
+      double s = Sine(v.gd), c = Cosine(v.gd);
       return Format_vector(text, Spin_coordinate(s, v.nv.x, v.mp.x),
                            Spin_coordinate(c, v.nv.y, v.mp.y), Spin_coordinate(s, v.nv.z, v.mp.z));
     }
@@ -77,19 +79,22 @@ static bool Write_matches(const Entry* table, int count, int kind, const char* n
 }
 
 void Put_value(Stream* stream) {
+  long long mark = Stream_position(stream) - 1;  // the "#" just read
   char name[WORD_SIZE];
   Get_string(stream, name);
   bool found = Write_matches(Mv, Max_Bewegung, KIND_MOVE, name);
   found |= Write_matches(Crm, Max_Crement, KIND_CREMENT, name);
   found |= Write_matches(Cv, Max_Kreis, KIND_SPIN, name);
   found |= Write_matches(PB, Max_Punkte, KIND_POINTS, name);
-  if (!found) error(14);
+  if (!found) {
+    Diag.bad = {mark, true};
+    std::snprintf(Diag.text, sizeof Diag.text, "%s", name);
+    error(14);
+  }
 }
 
-// The sum in extended precision, stored as a double.
-static void Add(double& value, double step) {
-  value = Stored_double(static_cast<long double>(value) + step);
-}
+// The sum in extended precision, as stored.
+static void Add(double& value, double step) { value = Extended_sum(value, step); }
 
 void New_value() {
   Forget_value_texts();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "foundation/error.h"
+
 struct Stream;
 
 struct Vector_Struct {
@@ -13,7 +15,7 @@ struct Vector_Struct {
 typedef Vector_Struct VECTOR;
 
 // Shared globals of a run.
-extern std::uint32_t Zeile;     // line counter, from 1; raised by Parse_blanks only
+// Zeile, the line counter, is the error report's (foundation/error.h).
 extern std::int16_t Anz_Bilder; // frame count N: frames 0..N are written
 extern std::int16_t sc_nr;      // number of the frame being written
 
@@ -58,11 +60,6 @@ extern points_struct PB[MAX_VARIABLES];
 extern int Max_Punkte;
 extern crement_struct Crm[MAX_VARIABLES];
 extern int Max_Crement;
-
-/// A value worked out in extended precision, rounded to double for storing;
-/// beyond the range of a double, the largest double of that sign, as a
-/// number read from the description would be.
-double Stored_double(long double value);
 
 /// 1 if the name is registered, else 0.
 int Exist_var(const char* name);

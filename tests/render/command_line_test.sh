@@ -94,13 +94,16 @@ leftovers missing
 ZELVORINK=/nowhere/zelvorink run nozelvorink 69 "$examples/ball.dat"
 expect_in nozelvorink 'cannot find the zelvorink program'
 
-# --- zelvorink's errors: its report (readable) and its exit status; in a
-# film, the part that failed
+# --- zelvorink's errors: its diagnostics on stderr as they are, its report
+# (readable) and its exit status; in a film, the part that failed
+mkdir "$tmp/direct"
 while IFS='|' read -r name status report args; do
     # shellcheck disable=SC2086
     POVRAY=$tmp/bin/povray run "$name" "$status" $args
+    bad=$(grep -o '@[a-z]*\.dat' <<<"$report")    # the part that fails, as zelvorink tells it
+    diagnostics=$(cd "$tmp/direct" && "$zelvorink" "$tmp/user/${bad#@}" 2>&1 >/dev/null)
     report=${report//@/$tmp/user/}
-    expect_err "zelvorink-render: zelvorink stopped with status $status on ${report//'\n'/$'\n'}" "$name"
+    expect_err "${diagnostics:+$diagnostics$'\n'}zelvorink-render: zelvorink stopped with status $status on ${report//'\n'/$'\n'}" "$name"
 done <<'EOF'
 error13|13|@bad.dat:\n FEHLER 13 - '=' fehlt! [3]|bad.dat
 error10|10|@many.dat:\n FEHLER 10 - Bilderzahl zu hoch für diese Version!  [2]|many.dat

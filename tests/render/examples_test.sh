@@ -5,12 +5,16 @@
 # frame that differ. The MOVE example is also made into an MP4 where ffmpeg
 # is installed.
 #
-# usage: examples_test.sh RENDER_BESIDE_PROGRAM EXAMPLES_DIR
+# An old-style scene (declarations without "#") goes the same way, through
+# the zelvorink-adapt beside the program, and fails with --no-adapt.
+#
+# usage: examples_test.sh RENDER_BESIDE_PROGRAM EXAMPLES_DIR [OLD_SCENE]
 # Exits 77 (reported as skipped) when POV-Ray or ImageMagick is missing.
 set -euo pipefail
 
 render=$(readlink -f "$1")
 examples=$(readlink -f "$2")
+old_scene=${3:+$(readlink -f "$3")}
 zelvorink=$(dirname "$render")/zelvorink
 unset ZELVORINK
 
@@ -33,7 +37,7 @@ shopt -s nullglob
 descriptions=("$examples"/*.dat)
 [[ ${#descriptions[@]} -eq 5 ]] || fail "expected five examples, found ${#descriptions[@]}"
 
-for desc in "${descriptions[@]}"; do
+for desc in "${descriptions[@]}" ${old_scene:+"$old_scene"}; do
     name=$(basename "$desc" .dat)
     first=$(grep -m1 -v '^[[:space:]]*$' "$desc" | cut -c1)
     [[ $first == "{" ]] || fail "$name: does not begin with a brace comment"
@@ -60,6 +64,15 @@ for desc in "${descriptions[@]}"; do
     [[ $diff =~ ^[0-9]+$ && $diff -gt 0 ]] ||
         fail "$name: the first and the last frame do not differ ($diff)"
 done
+
+if [[ -n $old_scene ]]; then
+    name=$(basename "$old_scene" .dat)
+    grep -q '^    [0-9]* declare -> #declare$' "$tmp/$name.err" || fail "$name: no summary of what was adapted"
+    if (cd "$tmp" && "$render" -s 64x48 --no-adapt -o plain.gif "$old_scene" >/dev/null 2>"$tmp/plain.err"); then
+        fail "$name: rendered with --no-adapt; the test no longer shows what adapting is for"
+    fi
+    grep -q 'Parse Error' "$tmp/plain.err" || fail "$name: --no-adapt failed without POV-Ray's parse error"
+fi
 
 # Under ImageMagick limits far below what a GIF of these frames needs (they
 # made ImageMagick's own GIF of them a single frame), the result is still

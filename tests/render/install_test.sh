@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install into a scratch prefix: both programs in bin, both manual
+# cmake --install into a scratch prefix: the programs in bin, their manual
 # pages in share/man/man1, the pages format without warnings, and the
 # installed zelvorink-render finds the installed zelvorink beside it.
 #
@@ -19,10 +19,10 @@ fail() {
 "$cmake" --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" ||
     { cat "$tmp/install.log" >&2; echo "FAIL: cmake --install failed" >&2; exit 1; }
 
-for f in bin/zelvorink bin/zelvorink-render; do
+for f in bin/zelvorink bin/zelvorink-render bin/zelvorink-adapt; do
     [[ -f $tmp/prefix/$f && -x $tmp/prefix/$f ]] || fail "$f not installed as a program"
 done
-for page in zelvorink zelvorink-render; do
+for page in zelvorink zelvorink-render zelvorink-adapt; do
     file=$tmp/prefix/share/man/man1/$page.1
     if [[ ! -f $file ]]; then
         fail "share/man/man1/$page.1 not installed"

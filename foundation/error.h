@@ -1,6 +1,12 @@
 // The one way a run reports a fault and ends.
-#ifndef ZELVORINK_DRIVER_ERROR_H
-#define ZELVORINK_DRIVER_ERROR_H
+#ifndef ZELVORINK_FOUNDATION_ERROR_H
+#define ZELVORINK_FOUNDATION_ERROR_H
+
+#include <cstdint>
+
+/// The line counter of the description, from 1, shown in every report;
+/// raised by the reader for every line feed it passes.
+extern std::uint32_t Zeile;
 
 /// Prints "\a FEHLER <code> - <text> [<Zeile>]", closes every file (the work
 /// file and finished frame files stay on disk) and ends the process with the

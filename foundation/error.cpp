@@ -1,10 +1,11 @@
 // Error report: one line with code, text and line counter, then the end of the run.
-#include "driver/error.h"
+#include "foundation/error.h"
 
 #include <cstdlib>
 
-#include "reader/stream.h"
-#include "variables/variables.h"
+#include "foundation/console.h"
+#include "foundation/diagnostic.h"
+#include "foundation/file.h"
 
 void (*End_run_hook)(int status);
 
@@ -35,10 +36,14 @@ const char* Error_text(unsigned code) {
   return "unbekannt ! ";
 }
 
+std::uint32_t Zeile = 1;
+
 void error(unsigned code) {
   Print("\a FEHLER %u - ", code);
   Print_text(Error_text(code));
   Print(" [%u]\n", Zeile);
+  Diag.ctrl_z = INPUT->ctrl_z;
+  Diagnose(code);
   Close_all();
   if (End_run_hook) End_run_hook(static_cast<int>(code));
   std::_Exit(static_cast<int>(code));

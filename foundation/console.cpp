@@ -1,18 +1,21 @@
-// Console character set: code page 437 bytes, or the same characters in UTF-8 on a UTF-8 terminal.
-#include "driver/console.h"
+// Console: code page 437 bytes, or the same characters in UTF-8 on a UTF-8
+// terminal; every message written out at once on a terminal.
+#include "foundation/console.h"
 
-#include <clocale>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
-#include <langinfo.h>
-#include <unistd.h>
+
+#include "foundation/file.h"
+#include "foundation/platform.h"
 
 bool Console_utf8;
+static bool Console_live;  // a terminal sees every message at once
 
 void Choose_console() {
-  Console_utf8 = false;
-  if (!isatty(1)) return;
-  if (!std::setlocale(LC_CTYPE, "")) return;  // never LC_NUMERIC: numbers keep their "."
-  Console_utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Prepare_console();
+  Console_live = Console_is_terminal();
+  Console_utf8 = Console_live && Console_shows_utf8();
 }
 
 static const char* const Upper_half[128] = {
@@ -35,3 +38,56 @@ static const char* const Upper_half[128] = {
 };
 
 const char* Cp437_utf8(unsigned char byte) { return byte < 128 ? "" : Upper_half[byte - 128]; }
+
+// Appends bytes with every line feed as CR LF; a fault is dropped.
+static void Put_console_bytes(const char* text, std::size_t n) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* e = p + n;
+  static const unsigned char Line_end[2] = {13, 10};
+  while (p < e) {
+    const unsigned char* lf = static_cast<const unsigned char*>(std::memchr(p, 10, e - p));
+    const unsigned char* stop = lf ? lf : e;
+    Put_bytes(CONSOLE, p, stop - p);
+    if (!lf) break;
+    Put_bytes(CONSOLE, Line_end, 2);
+    p = lf + 1;
+  }
+}
+
+static void Written() {
+  if (Console_live) Write_out(CONSOLE);
+}
+
+// The program's own texts: code page 437, or its characters in UTF-8.
+static void Put_console(const char* text, std::size_t n) {
+  if (Console_utf8) {
+    for (std::size_t i = 0; i < n; i++) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      const char* utf8 = Cp437_utf8(c);
+      if (c < 128)
+        Put_console_bytes(&text[i], 1);
+      else
+        Put_console_bytes(utf8, std::strlen(utf8));
+    }
+  } else {
+    Put_console_bytes(text, n);
+  }
+  Written();
+}
+
+void Print_text(const char* text) { Put_console(text, std::strlen(text)); }
+
+void Print_name(const char* name) {
+  Put_console_bytes(name, std::strlen(name));  // the user's bytes, untranslated
+  Written();
+}
+
+void Print(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n < 0) return;
+  Put_console(line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
+}

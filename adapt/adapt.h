@@ -1,0 +1,49 @@
+// Adapting scene files written in the 1.0 scene language (DKB 2.12 era)
+// into copies that POV-Ray 3.7 renders the way 1.0 did: a run over the
+// files and the summary of what was rewritten (the rewrites themselves are
+// in rules.h).
+//
+// A run goes over its files twice: first every file is read for the names
+// it declares (Learn_names), then each file is adapted (Adapt_file), so that
+// a name that must change is renamed alike in all of them (a scene and the
+// include files it reads may be adapted together). Only one file's tokens
+// are held at a time.
+#ifndef ZELVORINK_ADAPT_ADAPT_H
+#define ZELVORINK_ADAPT_ADAPT_H
+
+#include <string>
+#include <vector>
+
+#include "adapt/rules.h"
+
+/// One kind of change and how often it was made.
+struct Change_count {
+  std::string what;  // e.g. "declare -> #declare"
+  long count;
+};
+
+/// First pass, for every file: its declared names and its words.
+void Learn_names(const std::string& text, Adapt_run* run);
+
+/// Between the passes: the new names of declared names that POV-Ray 3.7
+/// keeps for itself.
+void Choose_new_names(Adapt_run* run);
+
+/// Second pass, for every file: its copy. Only tokens change: comments,
+/// strings, blanks and line ends stay as they are, and no line is added or
+/// removed. The changes are counted in `run`.
+std::string Adapt_file(const std::string& text, Adapt_run* run);
+
+/// The kinds of change made so far, in summary order, with their counts.
+std::vector<Change_count> Changes_made(const Adapt_run& run);
+
+/// The summary: a line "<count> <what>" for every kind of change.
+std::string Summary_text(const std::vector<Change_count>& changes);
+
+/// Both passes over texts held in memory: the copies, in order.
+std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std::vector<Change_count>* changes);
+
+/// Adapts one text on its own.
+std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes);
+
+#endif

@@ -1,0 +1,37 @@
+// The scene language's tokens: the text of a scene file cut into blanks,
+// comments, strings, words, numbers and marks, every byte in exactly one
+// token, so that the tokens laid end to end give the file back.
+#ifndef ZELVORINK_ADAPT_SCAN_H
+#define ZELVORINK_ADAPT_SCAN_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum Scene_token_kind {
+  SCENE_BLANK,    // spaces, tabs, CR, LF and other control bytes
+  SCENE_COMMENT,  // "//" up to the line end (LF not included), or "/* */", nested
+  SCENE_STRING,   // '"' up to the next '"' on the same line (no escapes)
+  SCENE_WORD,     // a letter or "_", then letters, digits and "_"
+  SCENE_NUMBER,   // digits, an optional "." and digits, an optional exponent
+  SCENE_MARK      // any other single byte: { } < > = ; # + - ...
+};
+
+struct Scene_token {
+  Scene_token_kind kind;
+  std::size_t start;
+  std::size_t length;
+};
+
+/// The token that starts at `at` (< text.size()). Never fails: a comment
+/// that is not closed runs to the end of the text, a string to the end of
+/// its line.
+Scene_token Next_scene_token(const std::string& text, std::size_t at);
+
+/// Cuts the whole of `text` into tokens.
+std::vector<Scene_token> Scan_scene(const std::string& text);
+
+/// Blanks and comments: what the scene language skips between tokens.
+bool Is_trivia(const Scene_token& token);
+
+#endif

@@ -1,0 +1,78 @@
+// What the program asks of the operating system, and nothing more.
+//
+// Files are plain file descriptors, always in binary mode (the streams do
+// the text-mode rules themselves) and never inherited by child processes.
+// Names are bytes; on Windows they are UTF-8 and become wide names inside.
+// One implementation per system: platform_posix.cpp, platform_windows.cpp.
+#ifndef ZELVORINK_FOUNDATION_PLATFORM_H
+#define ZELVORINK_FOUNDATION_PLATFORM_H
+
+#include <cstddef>
+
+enum { NO_FILE = -1 };
+
+/// What a name or an open file is.
+enum File_kind { KIND_NONE, KIND_REGULAR, KIND_FOLDER, KIND_OTHER };
+
+/// Opens an existing file for reading; NO_FILE on failure. A FIFO without a
+/// writer does not make it wait.
+int Open_file_read(const char* name);
+
+/// Opens a file for writing (update: reading too), creating it if it is not
+/// there; never truncates (see Truncate_file). NO_FILE on failure.
+int Open_file_write(const char* name, bool update);
+
+/// The kind of an open file.
+File_kind Kind_of_file(int fd);
+
+/// True when both open files are one file on disk, whatever names they were
+/// opened by.
+bool Same_file(int fd1, int fd2);
+
+/// Cuts a regular file to length 0; false on failure.
+bool Truncate_file(int fd);
+
+/// Reads up to n bytes: the count, 0 at end of file, -1 on a fault.
+long Read_file(int fd, void* buffer, std::size_t n);
+
+/// Writes up to n bytes: the count written, -1 on a fault.
+long Write_file(int fd, const void* buffer, std::size_t n);
+
+/// Sets the file to its start; false on failure.
+bool Rewind_file(int fd);
+
+/// Closes the file; false if the system reports a fault.
+bool Close_file(int fd);
+
+/// Removes a file by name; false on failure.
+bool Remove_file(const char* name);
+
+/// For a name that is not there: the name of a file beside it (in the same
+/// folder) that differs from it only in the case of ASCII letters, into
+/// `found`; false if there is none, or the name is there after all. On file
+/// systems that fold case there is never such a file.
+bool Name_in_other_case(const char* name, char* found, std::size_t size);
+
+/// The system's text for the last fault of the calls above (plain ASCII on
+/// every system this runs on; for messages to people).
+const char* Last_fault_text();
+
+/// Standard output and standard error as file descriptors (binary mode).
+enum { STDOUT_FILE = 1, STDERR_FILE = 2 };
+
+/// Puts standard output and standard error in binary mode; call once first.
+void Prepare_console();
+
+/// True when standard output is a terminal (a console window on Windows).
+bool Console_is_terminal();
+
+/// True when the terminal on standard output shows UTF-8 (the locale's
+/// character set on POSIX, the console's output code page on Windows).
+bool Console_shows_utf8();
+
+/// The command line as UTF-8 strings: argc and argv themselves on POSIX, the
+/// wide command line converted on Windows. The strings live to the end of
+/// the process.
+char** Program_arguments(int* argc, char** argv);
+
+#endif

@@ -1,0 +1,132 @@
+// The platform layer on POSIX systems.
+#include "foundation/platform.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static int Fault;  // errno of the last call that failed
+
+static int Failed() {
+  Fault = errno;
+  return NO_FILE;
+}
+
+static bool Failed_call() {
+  Fault = errno;
+  return false;
+}
+
+static int Open_quietly(const char* name, int flags) {
+  // Non-blocking open: a FIFO without a partner fails instead of hanging;
+  // reading and writing afterwards block as usual.
+  int fd;
+  do fd = open(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Failed();
+  int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+    Failed();
+    close(fd);
+    return NO_FILE;
+  }
+  return fd;
+}
+
+int Open_file_read(const char* name) { return Open_quietly(name, O_RDONLY); }
+
+int Open_file_write(const char* name, bool update) {
+  return Open_quietly(name, (update ? O_RDWR : O_WRONLY) | O_CREAT);
+}
+
+File_kind Kind_of_file(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    Failed();
+    return KIND_NONE;
+  }
+  if (S_ISREG(st.st_mode)) return KIND_REGULAR;
+  if (S_ISDIR(st.st_mode)) return KIND_FOLDER;
+  return KIND_OTHER;
+}
+
+bool Same_file(int fd1, int fd2) {
+  struct stat a, b;
+  return fstat(fd1, &a) == 0 && fstat(fd2, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Truncate_file(int fd) { return ftruncate(fd, 0) == 0 || Failed_call(); }
+
+long Read_file(int fd, void* buffer, std::size_t n) {
+  ssize_t got;
+  do got = read(fd, buffer, n);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) Failed();
+  return static_cast<long>(got);
+}
+
+long Write_file(int fd, const void* buffer, std::size_t n) {
+  ssize_t put;
+  do put = write(fd, buffer, n);
+  while (put < 0 && errno == EINTR);
+  if (put < 0) Failed();
+  return static_cast<long>(put);
+}
+
+bool Rewind_file(int fd) { return lseek(fd, 0, SEEK_SET) == 0 || Failed_call(); }
+
+bool Close_file(int fd) { return close(fd) == 0 || Failed_call(); }
+
+bool Remove_file(const char* name) { return std::remove(name) == 0 || Failed_call(); }
+
+static int Lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+static bool Same_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; a++, b++)
+    if (Lower(static_cast<unsigned char>(*a)) != Lower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+bool Name_in_other_case(const char* name, char* found, std::size_t size) {
+  char folder[4096] = ".";
+  const char* base = std::strrchr(name, '/');
+  if (base) {
+    std::size_t n = base == name ? 1 : static_cast<std::size_t>(base - name);
+    if (n >= sizeof folder) return false;
+    std::memcpy(folder, name, n);
+    folder[n] = '\0';
+  }
+  base = base ? base + 1 : name;
+  DIR* dir = opendir(folder);
+  if (!dir) return false;
+  bool other = false, exact = false;
+  while (dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, base) == 0) {
+      exact = true;
+    } else if (!other && Same_ignoring_case(e->d_name, base)) {
+      std::snprintf(found, size, "%.*s%s", static_cast<int>(base - name), name, e->d_name);
+      other = true;
+    }
+  }
+  closedir(dir);
+  return other && !exact;
+}
+
+const char* Last_fault_text() { return std::strerror(Fault); }
+
+void Prepare_console() {}
+
+bool Console_is_terminal() { return isatty(STDOUT_FILE) == 1; }
+
+bool Console_shows_utf8() {
+  if (!std::setlocale(LC_CTYPE, "")) return false;  // never LC_NUMERIC: numbers keep their "."
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+char** Program_arguments(int*, char** argv) { return argv; }

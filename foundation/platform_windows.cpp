@@ -1,0 +1,150 @@
+// The platform layer on Windows: the C library's file descriptors in binary
+// mode, wide file names, and the console's code page.
+#include "foundation/platform.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <string>
+#include <sys/stat.h>
+
+static int Fault;  // errno of the last call that failed
+
+static int Failed() {
+  Fault = errno;
+  return NO_FILE;
+}
+
+static bool Failed_call() {
+  Fault = errno;
+  return false;
+}
+
+// A name's wide form: UTF-8 where it is UTF-8, else the ANSI code page.
+static std::wstring Wide_name(const char* name) {
+  UINT page = CP_UTF8;
+  int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+  if (n <= 0) {
+    page = CP_ACP;
+    n = MultiByteToWideChar(page, 0, name, -1, nullptr, 0);
+  }
+  if (n <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(page, 0, name, -1, &wide[0], n);
+  wide.resize(static_cast<std::size_t>(n - 1));
+  return wide;
+}
+
+static int Open_wide(const char* name, int flags) {
+  std::wstring wide = Wide_name(name);
+  if (wide.empty()) {
+    Fault = ENOENT;
+    return NO_FILE;
+  }
+  int fd = -1;
+  if (_wsopen_s(&fd, wide.c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                _S_IREAD | _S_IWRITE) != 0)
+    return Failed();
+  return fd;
+}
+
+int Open_file_read(const char* name) { return Open_wide(name, _O_RDONLY); }
+
+int Open_file_write(const char* name, bool update) {
+  return Open_wide(name, (update ? _O_RDWR : _O_WRONLY) | _O_CREAT);
+}
+
+static bool File_information(int fd, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(h, info);
+}
+
+File_kind Kind_of_file(int fd) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE) {
+    Fault = EBADF;
+    return KIND_NONE;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!File_information(fd, &info)) return KIND_OTHER;  // a pipe, a console, a device
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? KIND_FOLDER : KIND_REGULAR;
+}
+
+bool Same_file(int fd1, int fd2) {
+  BY_HANDLE_FILE_INFORMATION a, b;
+  return File_information(fd1, &a) && File_information(fd2, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool Truncate_file(int fd) {
+  errno_t fault = _chsize_s(fd, 0);
+  if (fault == 0) return true;
+  Fault = fault;
+  return false;
+}
+
+long Read_file(int fd, void* buffer, std::size_t n) {
+  unsigned count = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
+  int got = _read(fd, buffer, count);
+  if (got < 0) Failed();
+  return got;
+}
+
+long Write_file(int fd, const void* buffer, std::size_t n) {
+  unsigned count = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
+  int put = _write(fd, buffer, count);
+  if (put < 0) Failed();
+  return put;
+}
+
+bool Rewind_file(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0 || Failed_call(); }
+
+bool Close_file(int fd) { return _close(fd) == 0 || Failed_call(); }
+
+bool Remove_file(const char* name) {
+  std::wstring wide = Wide_name(name);
+  return (!wide.empty() && _wremove(wide.c_str()) == 0) || Failed_call();
+}
+
+bool Name_in_other_case(const char*, char*, std::size_t) {
+  return false;  // Windows file systems fold case: such a file would have been opened
+}
+
+const char* Last_fault_text() { return std::strerror(Fault); }
+
+void Prepare_console() {
+  _setmode(STDOUT_FILE, _O_BINARY);  // the streams write CR LF themselves
+  _setmode(STDERR_FILE, _O_BINARY);
+}
+
+bool Console_is_terminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool Console_shows_utf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
+char** Program_arguments(int* argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return argv;
+  char** args = new char*[static_cast<std::size_t>(count) + 1];
+  for (int i = 0; i < count; i++) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    args[i] = new char[n > 0 ? n : 1];
+    args[i][0] = '\0';
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, args[i], n, nullptr, nullptr);
+  }
+  args[count] = nullptr;
+  LocalFree(wide);
+  *argc = count;
+  return args;
+}
