@@ -9,7 +9,7 @@
 # usage: farm_test.sh RENDER_BESIDE_PROGRAM
 # Exits 77 (reported as skipped) when sshd, ssh, rsync, POV-Ray or GNU
 # parallel is missing or sshd cannot be started here (as root it runs in a
-# mount namespace of its own, which needs unshare).
+# mount namespace of its own where unshare can make one).
 set -uo pipefail
 
 render=$(readlink -f "$1")
@@ -30,6 +30,7 @@ stop() {
     done
     [[ ${#sshd_pids[@]} -eq 0 ]] || kill "${sshd_pids[@]}" 2>/dev/null
     wait 2>/dev/null
+    [[ -z ${made_run_sshd:-} ]] || rmdir /run/sshd
     rm -rf -- "$tmp"
 }
 trap stop EXIT
@@ -59,11 +60,16 @@ AllowTcpForwarding no
 X11Forwarding no
 PidFile none
 EOF
-    if [[ $(id -u) -eq 0 ]]; then
+    if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
         # root's sshd wants /run/sshd: a tmpfs on /run, seen by it alone
         unshare -m sh -c 'mount -t tmpfs -o size=1m zelvorink-test /run && mkdir -m 755 /run/sshd &&
             exec "$0" -D -f "$1" -E "$2"' "$sshd" "$tmp/sshd_$1.conf" "$tmp/sshd_$1.log" &
     else
+        # where no mount namespace can be made (a container), root's sshd
+        # gets the folder it wants, removed again at the end if it was made
+        if [[ $(id -u) -eq 0 && ! -d /run/sshd ]]; then
+            mkdir -m 755 /run/sshd && made_run_sshd=yes
+        fi
         "$sshd" -D -f "$tmp/sshd_$1.conf" -E "$tmp/sshd_$1.log" &
     fi
     sshd_pids+=($!)
