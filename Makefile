@@ -6,7 +6,8 @@
 # times the frame writer and writes docs/performance.md.
 # `make cross` builds the program and its tests for aarch64 Linux
 # (build-arm64/) and for Windows (build-windows/, mingw-w64); `make test-cross`
-# runs both suites, under qemu-aarch64 and under Wine; `make compare` runs
+# runs both suites, under qemu-aarch64 and under Wine; `make test-long-double`
+# runs the suite with long double of 64 and of 128 bits; `make compare` runs
 # generated descriptions through every build and compares the bytes.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
