@@ -26,7 +26,7 @@ WINE_JOBS ?= 4
 COMPARE_COUNT ?= 3000
 COMPARE_WINE_EVERY ?= 4
 
-.PHONY: all build example tests-built test sanitize fuzz bench cross cross-arm64 cross-windows test-cross \
+.PHONY: all build example tests-built test sanitize fuzz bench bench-render cross cross-arm64 cross-windows test-cross \
   long-double test-long-double compare clean
 
 all: build
@@ -69,6 +69,10 @@ fuzz:
 
 bench: build
 	bench/run.sh $(BUILD)/zelvorink
+
+# zelvorink-render against frames rendered one after another, and the GIF's share.
+bench-render: build
+	bench/render.sh $(BUILD)
 
 cross: cross-arm64 cross-windows
 

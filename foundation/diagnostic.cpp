@@ -640,7 +640,8 @@ void Diagnose(unsigned code) {
       Message("error", Item(0), "the frame count %s is above 50", Text_at(Item(0).offset, true));
       Note("COUNTS 50 is the most, and makes 51 frames, ANM0.DAT to ANM50.DAT");
       Note("for a longer animation, split it into several descriptions of at most 50 frames each "
-           "(the end of one is the start of the next) and run each in a folder of its own");
+           "(the end of one is the start of the next); zelvorink-render a.dat b.dat ... -o film.gif "
+           "renders them as one film");
       break;
     case 13:
       Missing_equals();

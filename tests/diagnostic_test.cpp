@@ -66,7 +66,7 @@ const Mistake Mistakes[] = {
      {"d.dat:4:3: error: this comment is never closed"}, 1},
     {"ANIMATION twice", "ANIMATION\nCOUNTS 1\nANIMATION\n", 9, {2, 3}, 3, {"d.dat:3:1: error: ANIMATION a second time"}},
     {"count of 51", "ANIMATION\nCOUNTS 51\n", 10, {2}, 2,
-     {"d.dat:2:8: error: the frame count 51 is above 50", "ANM0.DAT to ANM50.DAT", "several descriptions"}},
+     {"d.dat:2:8: error: the frame count 51 is above 50", "ANM0.DAT to ANM50.DAT", "several descriptions", "zelvorink-render a.dat b.dat"}},
     {"kind misspelt", "ANIMATION\nCOUNTS 2\nmond = SPINN <0 0 0> <1 1 0> 0 6\nEND_ANIMATION\n#mond\n", 13, {2, 3, 3}, 3,
      {"d.dat:3:17: error: '=' was expected after '<0', found '0'", "d.dat:3:8: note: 'SPINN' is no kind",
       "did you mean SPIN"}},
