@@ -17,12 +17,9 @@ set -euo pipefail
 adapt=$1
 fixtures=$2
 
-for tool in povray convert compare; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (sudo apt-get install povray imagemagick)"
-        exit 77
-    fi
-done
+# shellcheck source=need.sh
+source "$(dirname "$0")/need.sh"
+need_tools "povray imagemagick" povray convert compare
 
 tmp=$(mktemp -d)
 trap 'rm -rf -- "$tmp"' EXIT

@@ -18,12 +18,9 @@ old_scene=${3:+$(readlink -f "$3")}
 zelvorink=$(dirname "$render")/zelvorink
 unset ZELVORINK
 
-for tool in povray convert identify compare; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (sudo apt-get install povray imagemagick)"
-        exit 77
-    fi
-done
+# shellcheck source=need.sh
+source "$(dirname "$0")/need.sh"
+need_tools "povray imagemagick" povray convert identify compare
 
 tmp=$(mktemp -d)
 trap 'rm -rf -- "$tmp"' EXIT

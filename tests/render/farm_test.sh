@@ -14,12 +14,9 @@ set -uo pipefail
 
 render=$(readlink -f "$1")
 sshd=$(command -v sshd || echo /usr/sbin/sshd)
-for tool in "$sshd" ssh ssh-keygen rsync povray parallel compare; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (sudo apt-get install openssh-server openssh-client rsync povray parallel imagemagick)"
-        exit 77
-    fi
-done
+# shellcheck source=need.sh
+source "$(dirname "$0")/need.sh"
+need_tools "openssh-server openssh-client rsync povray parallel imagemagick" "$sshd" ssh ssh-keygen rsync povray parallel compare
 
 tmp=$(mktemp -d)
 sshd_pids=()

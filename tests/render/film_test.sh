@@ -8,12 +8,9 @@
 # Exits 77 (reported as skipped) when ffmpeg, ImageMagick or GNU parallel is missing.
 set -uo pipefail
 
-for tool in ffmpeg ffprobe convert identify montage parallel; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (sudo apt-get install ffmpeg imagemagick parallel)"
-        exit 77
-    fi
-done
+# shellcheck source=need.sh
+source "$(dirname "$0")/need.sh"
+need_tools "ffmpeg imagemagick parallel" ffmpeg ffprobe convert identify montage parallel
 zelvorink=$(readlink -f "$1")
 render=$(readlink -f "$2")
 # shellcheck source=lib.sh

@@ -17,12 +17,9 @@ width=80
 height=60
 tolerance=2.5 # pixels
 
-for tool in povray convert identify; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (sudo apt-get install povray imagemagick)"
-        exit 77
-    fi
-done
+# shellcheck source=need.sh
+source "$(dirname "$0")/need.sh"
+need_tools "povray imagemagick" povray convert identify
 
 fail() {
     echo "FAIL: $*" >&2
