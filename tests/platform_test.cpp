@@ -9,7 +9,10 @@
 #include <system_error>
 #include <vector>
 #ifdef _WIN32
-#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
 #endif
 
 #include "tests/test_util.h"
@@ -81,11 +84,10 @@ TEST(Platform, FrameFileHeldOpenByAnotherProcess) {
   Scoped_temp_dir dir;
   Write_file("d.dat", BALL);
   Write_file("ANM1.DAT", "held");
-  HANDLE held = CreateFileW(L"ANM1.DAT", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  int held = -1;  // open for reading and writing, shared with no one
+  ASSERT_EQ(_wsopen_s(&held, L"ANM1.DAT", _O_RDWR | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE), 0);
   Run_result run = Run_argv({"d.dat"});
-  CloseHandle(held);
+  _close(held);
   EXPECT_EQ(run.status, 11);
   EXPECT_EQ(After_banner(run.output), READ + Trace({2, 3, 4}) + WRITE + Frames(2) + FRAME_ERROR);
   EXPECT_EQ(List_dir(), (std::vector<std::string>{"ANIM.TMP", "ANM0.DAT", "ANM1.DAT", "d.dat"}));

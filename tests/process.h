@@ -1,6 +1,6 @@
 // Starting a program from a test without a shell: the arguments as they are,
 // standard input empty, standard output and standard error captured apart,
-// the exit status. posix_spawn on POSIX, CreateProcess on Windows.
+// the exit status. posix_spawn on POSIX, the C runtime's _wspawnvpe on Windows.
 #ifndef ZELVORINK_TESTS_PROCESS_H
 #define ZELVORINK_TESTS_PROCESS_H
 
@@ -13,8 +13,8 @@ struct Process_options {
   std::vector<std::pair<std::string, std::string>> set_env;
   /// Variables the child does not get.
   std::vector<std::string> unset_env;
-  /// After this many seconds the child is killed and the status is -1;
-  /// 0 waits for as long as it runs.
+  /// POSIX only: after this many seconds the child is killed and the status
+  /// is -1; 0 waits for as long as it runs. Windows always waits.
   int timeout_seconds = 0;
   /// POSIX only: no file the child writes may grow beyond this many bytes,
   /// and a write beyond fails (SIGXFSZ ignored), as on a full disk. -1: no limit.

@@ -1,26 +1,31 @@
-// The process helper on Windows: CreateProcessW, standard output and error
-// into temporary files, standard input the NUL device.
+// The process helper on Windows, through the C runtime: the child started by
+// _wspawnvpe with standard input the NUL device and standard output and error
+// in temporary files (the test's own descriptors 0, 1 and 2 are pointed there
+// while it runs). A timeout is not kept here: the run is waited for.
 #include "tests/process.h"
 
-#include <windows.h>
-
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <cwchar>
 #include <cwctype>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <io.h>
 #include <map>
+#include <process.h>
+#include <share.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
-  return wide;
-}
+std::wstring Wide(const std::string& utf8) { return std::filesystem::u8path(utf8).wstring(); }
 
-// One argument as the C runtime's command line parser reads it back.
+// One argument as the C runtime's command line parser reads it back (spawn
+// joins the arguments with blanks and quotes nothing itself).
 std::wstring Quoted(const std::wstring& arg) {
   if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
   std::wstring text = L"\"";
@@ -49,23 +54,21 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
-// The parent's environment with the options' changes, as a block for
-// CREATE_UNICODE_ENVIRONMENT (names compared without case).
-std::wstring Environment_block(const Process_options& options) {
+// The test's environment with the options' changes, NAME=value each (names
+// compared without case).
+std::vector<std::wstring> Environment(const Process_options& options) {
   std::map<std::wstring, std::wstring> vars;  // upper-case name -> NAME=value
-  if (wchar_t* block = GetEnvironmentStringsW()) {
-    for (wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
-      std::wstring text = entry;
-      std::size_t eq = text.find(L'=', 1);  // "=C:=C:\..." names begin with "="
-      vars[Upper(text.substr(0, eq))] = text;
-    }
-    FreeEnvironmentStringsW(block);
+  _wgetenv(L"PATH");  // makes the runtime build its wide environment
+  for (wchar_t** entry = _wenviron; entry && *entry; entry++) {
+    std::wstring text = *entry;
+    std::size_t eq = text.find(L'=', 1);  // "=C:=C:\..." names begin with "="
+    vars[Upper(text.substr(0, eq))] = text;
   }
   for (const std::string& name : options.unset_env) vars.erase(Upper(Wide(name)));
   for (const auto& set : options.set_env) vars[Upper(Wide(set.first))] = Wide(set.first + "=" + set.second);
-  std::wstring block;
-  for (const auto& var : vars) block += var.second + L'\0';
-  return block + L'\0';
+  std::vector<std::wstring> env;
+  for (const auto& var : vars) env.push_back(var.second);
+  return env;
 }
 
 std::string Read_all(const std::filesystem::path& path) {
@@ -75,10 +78,17 @@ std::string Read_all(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
-                     disposition, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+int Open(const std::wstring& path, int flags) {
+  int fd = -1;
+  if (_wsopen_s(&fd, path.c_str(), flags | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) return -1;
+  return fd;
+}
+
+std::vector<wchar_t*> Pointers(std::vector<std::wstring>& texts) {
+  std::vector<wchar_t*> pointers;
+  for (std::wstring& text : texts) pointers.push_back(&text[0]);
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 }  // namespace
@@ -88,44 +98,40 @@ Process_result Run_process(const std::vector<std::string>& argv, const Process_o
   if (argv.empty()) return result;
   static unsigned serial;
   const std::filesystem::path base = std::filesystem::temp_directory_path() /
-      ("zelvorink-process-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
+      ("zelvorink-process-" + std::to_string(_getpid()) + "-" + std::to_string(serial++));
   const std::filesystem::path out_path = base.wstring() + L".out", err_path = base.wstring() + L".err";
 
-  HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = Inheritable(out_path.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
-  HANDLE err = Inheritable(err_path.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
-  std::wstring command;
-  for (const std::string& arg : argv) command += (command.empty() ? L"" : L" ") + Quoted(Wide(arg));
-  std::wstring env = Environment_block(options);
+  std::vector<std::wstring> args, env = Environment(options);
+  for (const std::string& arg : argv) args.push_back(Quoted(Wide(arg)));
+  std::vector<wchar_t*> arg_pointers = Pointers(args), env_pointers = Pointers(env);
 
-  STARTUPINFOW startup;
-  ZeroMemory(&startup, sizeof startup);
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  PROCESS_INFORMATION process;
-  BOOL started = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                 CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                &env[0], nullptr, &startup, &process);
-  const DWORD start_error = started ? 0 : GetLastError();
-  for (HANDLE h : {in, out, err})
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  if (started) {
-    DWORD wait = options.timeout_seconds > 0 ? static_cast<DWORD>(options.timeout_seconds) * 1000 : INFINITE;
-    DWORD code = 0;
-    if (WaitForSingleObject(process.hProcess, wait) != WAIT_OBJECT_0) {
-      TerminateProcess(process.hProcess, 1);
-      WaitForSingleObject(process.hProcess, INFINITE);
-    } else if (GetExitCodeProcess(process.hProcess, &code)) {
-      result.status = static_cast<int>(code);
+  const int child[3] = {Open(L"NUL", _O_RDONLY), Open(out_path.wstring(), _O_WRONLY | _O_CREAT | _O_TRUNC),
+                        Open(err_path.wstring(), _O_WRONLY | _O_CREAT | _O_TRUNC)};
+  bool ready = child[0] >= 0 && child[1] >= 0 && child[2] >= 0;
+  int spawn_error = 0;
+  if (ready) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int saved[3];
+    for (int fd = 0; fd < 3; fd++) {
+      saved[fd] = _dup(fd);
+      _dup2(child[fd], fd);
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    intptr_t status = _wspawnvpe(_P_WAIT, Wide(argv[0]).c_str(), arg_pointers.data(), env_pointers.data());
+    spawn_error = status == -1 ? errno : 0;
+    for (int fd = 0; fd < 3; fd++) {
+      _dup2(saved[fd], fd);
+      _close(saved[fd]);
+    }
+    if (status != -1) result.status = static_cast<int>(status);
   }
+  for (int fd : child)
+    if (fd >= 0) _close(fd);
   result.output = Read_all(out_path);
-  result.errors = started ? Read_all(err_path) : "cannot start " + argv[0] + ": error " + std::to_string(start_error);
+  if (!ready || spawn_error)
+    result.errors = "cannot start " + argv[0] + ": " + std::strerror(ready ? spawn_error : errno);
+  else
+    result.errors = Read_all(err_path);
   std::error_code ignored;
   std::filesystem::remove(out_path, ignored);
   std::filesystem::remove(err_path, ignored);
