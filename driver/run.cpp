@@ -88,23 +88,16 @@ int Zelvorink_main(int argc, char** argv) {
   }
   Print_name(argv[1]);
   Print_text("\n");
-  if (!Open_read(INPUT, argv[1], 8)) {
-    Diag_file_fault(DIAG_DESCRIPTION, DIAG_OPEN, Last_fault_text());
-    error(8);
-  }
+  if (!Open_read(INPUT, argv[1], 8)) File_error(DIAG_DESCRIPTION, DIAG_OPEN, 8);
   // A work file that is the description itself is refused untouched.
   Open_result work = Create_stream(TEMP, Work_file, true, 8, INPUT, nullptr);
-  if (work != OPEN_OK) {
-    Diag_file_fault(DIAG_WORK_FILE, work == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, Last_fault_text());
-    error(8);
-  }
+  if (work != OPEN_OK) File_error(DIAG_WORK_FILE, work == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, 8);
 
   Print_text(" Lese Animationsdaten !\n Bitte warten ...\n");
   parsen(INPUT);
   Print_text(" Berechne Animationsdateien !\n Bitte warten ...\n");
   make_scene(TEMP);
   Print_text(" FERTIG !\n");
-  Diag.ctrl_z = INPUT->ctrl_z;
   Diag_warnings();
 
   Close_all();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "foundation/file.h"
 #include "foundation/platform.h"
 
 Diag_facts Diag;
@@ -22,7 +23,7 @@ static const char* const Kinds[] = {"SPIN", "MOVE", "POINTS", "CREMENT"};
 void Diag_start(const char* name) {
   std::memset(&Diag, 0, sizeof Diag);
   Diag.description = name;
-  Diag.template_start = Diag.ctrl_z = -1;
+  Diag.template_start = -1;
   Diag.bad = {-1, false};
   for (Diag_place& p : Diag.items) p = {-1, false};
 }
@@ -196,7 +197,7 @@ static long long Description_offset(Diag_place p) {
     return true;
   });
   if (found < 0) {  // the end of the template
-    found = Diag.ctrl_z >= 0 ? Diag.ctrl_z : Source_size;
+    found = INPUT->ctrl_z >= 0 ? INPUT->ctrl_z : Source_size;
   }
   return found;
 }
@@ -322,18 +323,18 @@ static const char* Text_at(long long offset, bool number) {
 }
 
 static bool At_end_of_input(long long offset) {
-  return offset < 0 || (Diag.ctrl_z >= 0 ? offset >= Diag.ctrl_z : Open_source() && offset >= Source_size);
+  return offset < 0 || (INPUT->ctrl_z >= 0 ? offset >= INPUT->ctrl_z : Open_source() && offset >= Source_size);
 }
 
 // ---------------------------------------------------------------- shared notes
 
 static void Note_ctrl_z() {
-  if (Diag.ctrl_z < 0 || !Open_source() || Diag.ctrl_z + 1 >= Source_size) return;
+  if (INPUT->ctrl_z < 0 || !Open_source() || INPUT->ctrl_z + 1 >= Source_size) return;
   char text[200];
   std::snprintf(text, sizeof text,
                 "the description ends at this Ctrl-Z byte (26); the %lld bytes after it were never read",
-                Source_size - Diag.ctrl_z - 1);
-  Note_at(Diag.ctrl_z, text);
+                Source_size - INPUT->ctrl_z - 1);
+  Note_at(INPUT->ctrl_z, text);
 }
 
 static void Note_form(const char* kind) {
@@ -667,9 +668,9 @@ void Diagnose(unsigned code) {
 }
 
 void Diag_warnings() {
-  if (Diag.ctrl_z >= 0 && Open_source() && Diag.ctrl_z + 1 < Source_size) {
-    Message("warning", {Diag.ctrl_z, false}, "the description ends at a Ctrl-Z byte (26); the %lld bytes "
-            "after it were ignored", Source_size - Diag.ctrl_z - 1);
+  if (INPUT->ctrl_z >= 0 && Open_source() && INPUT->ctrl_z + 1 < Source_size) {
+    Message("warning", {INPUT->ctrl_z, false}, "the description ends at a Ctrl-Z byte (26); the %lld bytes "
+            "after it were ignored", Source_size - INPUT->ctrl_z - 1);
     Note("files joined with COPY /B keep the Ctrl-Z of the first; remove it to use what follows");
   }
   Close_source();

@@ -31,7 +31,6 @@ struct Diag_facts {
   const char* description;       // the name given on the command line
   const char* frame_file;        // the frame file being written, or null
   long long template_start;      // where the template begins in the description, or -1
-  long long ctrl_z;              // where a Ctrl-Z ended the description, or -1
   Diag_place items[DIAG_ITEMS];  // where the last words, numbers and vectors began, newest first
   Diag_place bad;                // the character at fault: the one that broke a rule (1, 2, 3),
                                  // the "{" of a comment never closed (8), the "#" of a reference (14)

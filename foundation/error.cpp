@@ -6,6 +6,7 @@
 #include "foundation/console.h"
 #include "foundation/diagnostic.h"
 #include "foundation/file.h"
+#include "foundation/platform.h"
 
 void (*End_run_hook)(int status);
 
@@ -42,9 +43,13 @@ void error(unsigned code) {
   Print("\a FEHLER %u - ", code);
   Print_text(Error_text(code));
   Print(" [%u]\n", Zeile);
-  Diag.ctrl_z = INPUT->ctrl_z;
   Diagnose(code);
   Close_all();
   if (End_run_hook) End_run_hook(static_cast<int>(code));
   std::_Exit(static_cast<int>(code));
+}
+
+void File_error(int file, int action, unsigned code) {
+  Diag_file_fault(file, action, Last_fault_text());
+  error(code);
 }

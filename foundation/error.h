@@ -13,6 +13,11 @@ extern std::uint32_t Zeile;
 /// code as exit status.
 [[noreturn]] void error(unsigned code);
 
+/// error(code) for a fault of the system on a file (Diag_file, Diag_action of
+/// foundation/diagnostic.h): the diagnostic gives the system's reason for
+/// the call that just failed.
+[[noreturn]] void File_error(int file, int action, unsigned code);
+
 /// The text printed for a code ("unbekannt ! " for codes without one).
 const char* Error_text(unsigned code);
 

@@ -10,14 +10,11 @@
 
 #include "foundation/diagnostic.h"
 #include "foundation/error.h"
-#include "foundation/platform.h"
 
 // A fault ends the run with the stream's code; the console drops it.
 static void Fault(Stream* s, int action) {
   if (!s->fail_code) return;
-  Diag_file_fault(s == INPUT ? DIAG_DESCRIPTION : s == TEMP ? DIAG_WORK_FILE : DIAG_FRAME_FILE, action,
-                  Last_fault_text());
-  error(s->fail_code);
+  File_error(s == INPUT ? DIAG_DESCRIPTION : s == TEMP ? DIAG_WORK_FILE : DIAG_FRAME_FILE, action, s->fail_code);
 }
 
 bool Fill_stream(Stream* s) {

@@ -6,15 +6,8 @@
 #include "foundation/console.h"
 #include "foundation/diagnostic.h"
 #include "foundation/error.h"
-#include "foundation/platform.h"
 #include "reader/stream.h"
 #include "variables/variables.h"
-
-// A file fault: what the system said, then the error.
-[[noreturn]] static void Fail(int file, int action, unsigned code) {
-  Diag_file_fault(file, action, Last_fault_text());
-  error(code);
-}
 
 void make_scene(Stream* stream) {
   for (sc_nr = 0; sc_nr <= Anz_Bilder; sc_nr++) {
@@ -23,10 +16,10 @@ void make_scene(Stream* stream) {
     Print(" Bearbeite %s...\n", name);
     Diag.frame_file = name;
     Open_result made = Create_stream(OUTPUT, name, false, 11, INPUT, stream);
-    if (made != OPEN_OK) Fail(DIAG_FRAME_FILE, made == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, 11);
-    if (!Rewind_stream(stream)) Fail(DIAG_WORK_FILE, DIAG_REWIND, 8);
+    if (made != OPEN_OK) File_error(DIAG_FRAME_FILE, made == OPEN_PROTECTED ? DIAG_PROTECTED : DIAG_CREATE, 11);
+    if (!Rewind_stream(stream)) File_error(DIAG_WORK_FILE, DIAG_REWIND, 8);
     while (Copy_until(stream, OUTPUT, '#') == '#') Put_value(stream);
-    if (!Close_stream(OUTPUT)) Fail(DIAG_FRAME_FILE, DIAG_CLOSE, 11);
+    if (!Close_stream(OUTPUT)) File_error(DIAG_FRAME_FILE, DIAG_CLOSE, 11);
     New_value();
   }
 }

@@ -28,10 +28,6 @@ void Forget_value_texts() {
     for (Value_text& t : kind) t.valid = false;
 }
 
-static double Spin_coordinate(double trig, double radius, double centre) {
-  return Extended_spin(trig, radius, centre);
-}
-
 static int Format_vector(char* text, double x, double y, double z) {
   return std::snprintf(text, VALUE_TEXT_SIZE, "<%4.3f %4.3f %4.3f>", x, y, z);
 }
@@ -45,8 +41,8 @@ static int Format_value(int kind, int i, char* text) {
     case KIND_SPIN: {
       const spin_struct& v = Cv[i];
       double s = Sine(v.gd), c = Cosine(v.gd);
-      return Format_vector(text, Spin_coordinate(s, v.nv.x, v.mp.x),
-                           Spin_coordinate(c, v.nv.y, v.mp.y), Spin_coordinate(s, v.nv.z, v.mp.z));
+      return Format_vector(text, Extended_spin(s, v.nv.x, v.mp.x),
+                           Extended_spin(c, v.nv.y, v.mp.y), Extended_spin(s, v.nv.z, v.mp.z));
     }
     default: {
       const Vector_Struct& p = PB[i].pos[sc_nr];
