@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "tests/bits.h"
 #include "variables/extended.h"
 
 namespace {
@@ -68,18 +69,6 @@ double Reference_spin(double trig, double radius, double centre) {
   mpfr_mul(p.x, t.x, r.x, MPFR_RNDN);
   mpfr_add(p.x, p.x, c.x, MPFR_RNDN);
   return Reference_stored(p.x);
-}
-
-std::uint64_t Bits(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
-double From_bits(std::uint64_t bits) {
-  double x;
-  std::memcpy(&x, &bits, sizeof x);
-  return x;
 }
 
 bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || Bits(a) == Bits(b); }

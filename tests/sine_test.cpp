@@ -16,6 +16,7 @@
 
 #include <mpfr.h>  // after <cstdint>, which declares mpfr_get_uj
 
+#include "tests/bits.h"
 #include "variables/sine.h"
 
 // Sanitizer builds check a share of the random arguments (1 in this many).
@@ -26,18 +27,6 @@
 namespace {
 
 const int RANDOM_PER_BAND = 60000 / ZELVORINK_SINE_TEST_DIVISOR;
-
-std::uint64_t Bits(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-double From_bits(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
 
 std::string Hex(double x) {
   char text[64];

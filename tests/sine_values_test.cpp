@@ -11,22 +11,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/bits.h"
 #include "tests/test_util.h"
 #include "variables/sine.h"
 
 namespace {
-
-std::uint64_t Bits(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-double From_bits(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
 
 std::string Hex(double x) {
   char text[40];
