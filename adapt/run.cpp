@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "adapt/copies.h"
+#include "adapt/dkb_scan.h"
 #include "adapt/report.h"
 #include "adapt/scan.h"
 #include "adapt/system.h"
@@ -43,16 +44,57 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name) {
     Fail(path, why);
     return false;
   }
+  if (!Is_scene_text(path, text)) return false;
   f.language = Scene_language_of(text);
   std::vector<Dkb_problem> problems;
   f.text = Version1_text(text, &problems, &r->adapt);
-  for (const Dkb_problem& p : problems) Report_at(path, text, p.offset, p.message);
+  for (const Dkb_problem& p : problems) {
+    // the word or mark there marked whole (a comment or a string only at its start)
+    Dkb_token t = p.offset < text.size() ? Next_dkb_token(text, p.offset, false) : Dkb_token{DKB_BLANK, 0, 0, true};
+    bool whole = t.kind == DKB_WORD || t.kind == DKB_NUMBER || t.kind == DKB_MARK;
+    Report_at(path, text, p.offset, p.message, {}, whole ? t.length : 0);
+  }
   if (!problems.empty()) return false;
+  if (f.language == LANGUAGE_DKB212) f.original.swap(text);  // what its messages show
   std::string().swap(text);
   Learn_names(f.text, &r->adapt, &f.uses);
   r->file_of.emplace(Identity(path), r->files.size());
   r->files.push_back(std::move(f));
   return true;
+}
+
+bool Is_scene_text(const std::string& path, const std::string& text) {
+  std::size_t nul = text.find('\0');
+  if (nul != std::string::npos)
+    return Refuse(path, "a binary file, not a scene: its byte at offset " + std::to_string(nul) + " is a NUL",
+                  {"scene files are text; a NUL byte stands in none"});
+  return true;
+}
+
+void Report_in(const Run_file& f, std::size_t offset, const std::string& message, const std::vector<std::string>& notes) {
+  // a token's length, to mark it whole
+  Scene_token t = offset < f.text.size() ? Next_scene_token(f.text, offset) : Scene_token{SCENE_BLANK, 0, 0};
+  if (f.original.empty()) {
+    Report_at(f.path, f.text, offset, message, notes, t.length);
+    return;
+  }
+  // A DKB file's messages show its own lines, which its 1.0 text keeps:
+  // the place is where the same token stands on the same line, or the line's start.
+  long line = 0;
+  for (std::size_t i = 0; i < offset && i < f.text.size(); i++)
+    line += f.text[i] == '\n' || (f.text[i] == '\r' && (i + 1 >= f.text.size() || f.text[i + 1] != '\n'));
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < f.original.size() && line > 0; i++) {
+    if (f.original[i] == '\n' || (f.original[i] == '\r' && (i + 1 >= f.original.size() || f.original[i + 1] != '\n'))) {
+      line--;
+      start = i + 1;
+    }
+  }
+  std::size_t end = f.original.find_first_of("\r\n", start);
+  std::string token = f.text.substr(t.start, t.length);
+  std::size_t at = token.empty() ? std::string::npos : f.original.find(token, start);
+  if (at == std::string::npos || (end != std::string::npos && at >= end)) Report_at(f.path, f.original, start, message, notes);
+  else Report_at(f.path, f.original, at, message, notes, token.size());
 }
 
 namespace {
@@ -97,21 +139,22 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
                            use.name + "\"";
   if (use.type == "raw") {
     // three files of rows of bytes, one for each of red, green and blue: nothing in them says how wide a row is
-    Report_at(r->files[f].path, r->files[f].text, use.offset,
+    Report_in(r->files[f], use.offset,
               "the raw picture \"" + use.name + "\" (its files " + use.name + ".red, .grn and .blu) cannot be made a "
-              "picture POV-Ray 3.7 reads: its files do not hold its width and height; make it a PNG picture by hand "
-              "(netpbm: rawtopgm WIDTH HEIGHT for each file, rgb3toppm, pnmtopng) and name that (png \"" +
-                  use.name + ".png\")");
+              "picture POV-Ray 3.7 reads: its files do not hold its width and height",
+              {"make it a PNG picture by hand (netpbm: rawtopgm WIDTH HEIGHT for each file, rgb3toppm, pnmtopng) and "
+               "name that (png \"" + use.name + ".png\")"});
     return false;
   }
   if (!Find_named_file(use.name, r->files[f].folder, r->places, &found, &searched, &why)) {
     std::string message = why.empty() ? "the " + what + " is not there; searched: " : "the " + what + ": " + why;
     for (std::size_t i = 0; why.empty() && i < searched.size(); i++) message += (i ? ", " : "") + searched[i];
-    if (why.empty() && r->places.library.empty() && use.type == "include")
-      message += " (POV-Ray's own include folder was not found: set ZELVORINK_POVRAY_INCLUDE)";
+    std::vector<std::string> notes;
+    if (why.empty() && r->places.library.empty())
+      notes.push_back("POV-Ray's own include folder was not found: set ZELVORINK_POVRAY_INCLUDE");
     else if (why.empty() && use.type == "include" && Lower(Last_part(use.name)) == "fov.inc")
-      message += " (fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include files with -L)";
-    Report_at(r->files[f].path, r->files[f].text, use.offset, message);
+      notes.push_back("fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include files with -L");
+    Report_in(r->files[f], use.offset, message, notes);
     return false;
   }
   target->name = found.name;

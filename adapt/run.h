@@ -24,6 +24,7 @@ struct Run_file {
   std::string name;    // its copy's
   Scene_language language;
   std::string text;    // in the 1.0 language
+  std::string original;  // a DKB file's own text, for its messages (else empty)
   std::vector<File_name_use> uses;
   std::map<std::string, Reference_target> targets;
 };
@@ -54,6 +55,15 @@ std::string Base_name(const std::string& path);
 
 /// ASCII letters in lower case.
 std::string Lower(std::string text);
+
+/// Whether a file's text can be a scene at all; false after saying why not
+/// (a binary file).
+bool Is_scene_text(const std::string& path, const std::string& text);
+
+/// Says what is wrong at `offset` of the 1.0 text of file f, showing the
+/// line of the file as it was written.
+void Report_in(const Run_file& f, std::size_t offset, const std::string& message,
+               const std::vector<std::string>& notes = {});
 
 /// Reads a file of the run (once) into the 1.0 language and learns it;
 /// false after saying why not.

@@ -820,7 +820,7 @@ TEST(AdaptCommand, IffPictureWithoutNetpbm) {
   Command_result r = Adapt_command("out s/scene.pov", options);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "zelvorink-adapt: s/tile.iff: an IFF picture needs netpbm's ilbmtoppm to become a PNG picture, "
+  EXPECT_EQ(r.err, "zelvorink-adapt: s/tile.iff: error: an IFF picture needs netpbm's ilbmtoppm to become a PNG picture, "
                    "and it is not installed (Debian, Ubuntu: apt-get install netpbm)\n");
   EXPECT_EQ(Names_in("out"), "");
 }
@@ -842,53 +842,61 @@ const std::string NOT_THERE = "zelvorink-adapt: s.pov:1:9: error: the include fi
 
 TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
   const std::vector<Bad_case> cases = {
-      {"NoArguments", [] {}, "", "zelvorink-adapt: an output folder and at least one scene file are needed\n" + USAGE},
-      {"NoFile", [] { Make_dir("out"); }, "out", "zelvorink-adapt: an output folder and at least one scene file are needed\n" + USAGE},
-      {"NoFolder", [] { Write_file("a.pov", "x\n"); }, "missing a.pov", "zelvorink-adapt: missing: " + std::string(NO_FILE) + "\n"},
-      {"FolderIsAFile", [] { Write_file("a.pov", "x\n"); }, "a.pov a.pov", "zelvorink-adapt: a.pov: not a folder\n"},
+      {"NoArguments", [] {}, "", "zelvorink-adapt: error: an output folder and at least one scene file are needed\n" + USAGE},
+      {"NoFile", [] { Make_dir("out"); }, "out", "zelvorink-adapt: error: an output folder and at least one scene file are needed\n" + USAGE},
+      {"NoFolder", [] { Write_file("a.pov", "x\n"); }, "missing a.pov",
+       "zelvorink-adapt: missing: error: OUTDIR, the folder the copies go into, is not there: it must exist\n"
+       "zelvorink-adapt: note: make it first (mkdir missing); zelvorink-adapt makes no folder\n"},
+      {"FolderIsAFile", [] { Write_file("a.pov", "x\n"); }, "a.pov a.pov",
+       "zelvorink-adapt: a.pov: error: OUTDIR, the folder the copies go into, is not a folder\n"
+       "zelvorink-adapt: note: the first name after the options is OUTDIR, then the scene files\n"},
       {"MissingFile", [] { Make_dir("out"); Write_file("a.pov", "x\n"); }, "out a.pov b.pov",
-       "zelvorink-adapt: b.pov: " + std::string(NO_FILE) + "\n"},
-      {"FileIsAFolder", [] { Make_dir("out"); Make_dir("d"); }, "out d", "zelvorink-adapt: d: is a folder\n"},
+       "zelvorink-adapt: b.pov: error: " + std::string(NO_FILE) + "\n"},
+      {"FileIsAFolder", [] { Make_dir("out"); Make_dir("d"); }, "out d", "zelvorink-adapt: d: error: is a folder\n"},
       {"TwoFilesOfOneName",
        [] {
          for (const char* folder : {"out", "a", "b"}) Make_dir(folder);
          Write_file("a/s.pov", "x\n");
          Write_file("b/S.POV", "y\n");
        },
-       "out a/s.pov b/S.POV", "zelvorink-adapt: b/S.POV: a second file named S.POV (the copies would overwrite each other)\n"},
+       "out a/s.pov b/S.POV", "zelvorink-adapt: b/S.POV: error: a second file named S.POV (the copies would overwrite each other)\n"},
       {"CopyOverTheFile", [] { Make_dir("out"); Write_file("out/s.pov", "x\n"); }, "out out/s.pov",
-       "zelvorink-adapt: out/s.pov: is out/s.pov, which this run reads: its copy would overwrite it\n"},
+       "zelvorink-adapt: out/s.pov: error: is out/s.pov, which this run reads: its copy would overwrite it\n"},
       {"CopyOverAFolder", [] { Make_dir("out"); Make_dir("out/s.pov"); Write_file("s.pov", "x\n"); }, "out s.pov",
-       "zelvorink-adapt: out/s.pov: is a folder\n"},
-      {"NoNameInThePath", [] { Make_dir("out"); }, "out scenes/", "zelvorink-adapt: scenes/: names no file\n"},
-      {"UnknownOption", [] { Make_dir("out"); }, "-x out s.pov", "zelvorink-adapt: unknown option -x\n" + USAGE},
-      {"FolderOptionWithoutAFolder", [] {}, "-L", "zelvorink-adapt: -L needs a folder\n" + USAGE},
+       "zelvorink-adapt: out/s.pov: error: is a folder\n"},
+      {"NoNameInThePath", [] { Make_dir("out"); }, "out scenes/", "zelvorink-adapt: scenes/: error: names no file\n"},
+      {"UnknownOption", [] { Make_dir("out"); }, "-x out s.pov", "zelvorink-adapt: error: unknown option -x\n" + USAGE},
+      {"FolderOptionWithoutAFolder", [] {}, "-L", "zelvorink-adapt: error: -L needs a folder\n" + USAGE},
       {"FolderOptionOfAFile", [] { Make_dir("out"); Write_file("s.pov", "x\n"); }, "-L s.pov out s.pov",
-       "zelvorink-adapt: s.pov: not a folder (-L names folders to look for files in)\n"},
+       "zelvorink-adapt: s.pov: error: not a folder (-L names folders to look for files in)\n"},
       {"TemplateWithFolders", [] { Make_dir("out"); Make_dir("lib"); }, "--template -L lib out s.pov",
-       "zelvorink-adapt: --template takes no -L: a template is a copy of the scene file alone\n" + USAGE},
+       "zelvorink-adapt: error: --template takes no -L: a template is a copy of the scene file alone\n" + USAGE},
       {"IncludeNotThere",
        [] {
          Make_dir("out");
          Make_dir("lib");
          Write_file("s.pov", "include \"parts.inc\"\n");
        },
-       "-L lib out s.pov", NOT_THERE + "., lib, povray-include\n"},
+       "-L lib out s.pov",
+       NOT_THERE + "., lib, povray-include\ninclude \"parts.inc\"\n        ^~~~~~~~~~~\n"},
       {"IncludeOfOnePointZeroThatThreePointSevenLacks",
        [] {
          Make_dir("out");
          Write_file("s.pov", "include \"C:\\POV\\FOV.INC\"\n");
        },
        "out s.pov",
-       "zelvorink-adapt: s.pov:1:9: error: the include file \"C:\\POV\\FOV.INC\" is not there; searched: ., povray-include "
-       "(fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include files with -L)\n"},
+       "zelvorink-adapt: s.pov:1:9: error: the include file \"C:\\POV\\FOV.INC\" is not there; searched: ., povray-include\n"
+       "include \"C:\\POV\\FOV.INC\"\n        ^~~~~~~~~~~~~~~~\n"
+       "zelvorink-adapt: note: fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include "
+       "files with -L\n"},
       {"PictureNotThere",
        [] {
          Make_dir("out");
          Write_file("s.pov", "object { height_field { pot \"Land.pot\" } }\r\nobject { A }\r\n");
        },
        "out s.pov",
-       "zelvorink-adapt: s.pov:1:29: error: the pot file \"Land.pot\" is not there; searched: ., povray-include\n"},
+       "zelvorink-adapt: s.pov:1:29: error: the pot file \"Land.pot\" is not there; searched: ., povray-include\n"
+       "object { height_field { pot \"Land.pot\" } }\n                            ^~~~~~~~~~\n"},
       {"AmbiguousName",
        [] {
          Make_dir("out");
@@ -898,7 +906,7 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
        },
        "out s.pov",
        "zelvorink-adapt: s.pov:1:9: error: the include file \"Parts.Inc\": \"Parts.Inc\" in . could be any of "
-       "PARTS.INC parts.inc\n"},
+       "PARTS.INC parts.inc\ninclude \"Parts.Inc\"\n        ^~~~~~~~~~~\n"},
       {"TwoFilesForOneCopy",
        [] {
          for (const char* folder : {"out", "a", "b"}) Make_dir(folder);
@@ -908,7 +916,7 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("b/part.inc", "// b\n");
        },
        "out a/s.pov b/t.pov",
-       "zelvorink-adapt: out/part.inc: both a/part.inc and b/part.inc would be copied to this name\n"},
+       "zelvorink-adapt: out/part.inc: error: both a/part.inc and b/part.inc would be copied to this name\n"},
       {"ACopyWouldHidePovraysOwn",
        [] {
          for (const char* folder : {"out", "a", "b", "povray-include"}) Make_dir(folder);
@@ -918,7 +926,7 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("povray-include/colors.inc", "// 3.7\n");
        },
        "out a/s.pov b/t.pov",
-       "zelvorink-adapt: out/colors.inc: the copy of a/colors.inc would stand in for POV-Ray's own "
+       "zelvorink-adapt: out/colors.inc: error: the copy of a/colors.inc would stand in for POV-Ray's own "
        "povray-include/colors.inc, which a file names too\n"},
       {"DkbBlockClosedTooEarly",
        [] {
@@ -926,7 +934,8 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("d.dat", "{ DKB 2.12 }\r\nOBJECT\r\n  SPHERE <0 0 0> 1 END_OBJECT\r\n");
        },
        "out d.dat",
-       "zelvorink-adapt: d.dat:3:20: error: END_OBJECT comes before the SPHERE of line 3 is closed (by END_SPHERE)\n"},
+       "zelvorink-adapt: d.dat:3:20: error: END_OBJECT comes before the SPHERE of line 3 is closed (by END_SPHERE)\n"
+       "  SPHERE <0 0 0> 1 END_OBJECT\n                   ^~~~~~~~~~\n"},
       {"RawPicture",
        [] {
          Make_dir("out");
@@ -935,14 +944,16 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
        },
        "out s.pov",
        "zelvorink-adapt: s.pov:2:29: error: the raw picture \"sky\" (its files sky.red, .grn and .blu) cannot be made a "
-       "picture POV-Ray 3.7 reads: its files do not hold its width and height; make it a PNG picture by hand (netpbm: "
-       "rawtopgm WIDTH HEIGHT for each file, rgb3toppm, pnmtopng) and name that (png \"sky.png\")\n"},
+       "picture POV-Ray 3.7 reads: its files do not hold its width and height\n"
+       "  texture { image_map { raw \"sky\" } } }\n                            ^~~~~\n"
+       "zelvorink-adapt: note: make it a PNG picture by hand (netpbm: rawtopgm WIDTH HEIGHT for each file, rgb3toppm, "
+       "pnmtopng) and name that (png \"sky.png\")\n"},
       {"TemplateOfALaterDirective",
        [] {
          Make_dir("out");
          Write_file("s.pov", "object { A }\r\n  #while (1)\r\n");
        },
-       "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n"},
+       "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n  #while (1)\n  ^\n"},
   };
   const std::string usage = Adapt_command("--help").out;
   for (const Bad_case& c : cases) {
@@ -978,8 +989,8 @@ TEST(AdaptCommand, NeverWritesThroughALinkOrOntoAnInput) {
     Command_result r = Adapt_command("out in/a.pov in/b.pov");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, hard ? "zelvorink-adapt: out/a.pov: is in/b.pov, which this run reads: its copy would overwrite it\n"
-                          : "zelvorink-adapt: out/a.pov: is a link: zelvorink-adapt writes no copy over a link or "
+    EXPECT_EQ(r.err, hard ? "zelvorink-adapt: out/a.pov: error: is in/b.pov, which this run reads: its copy would overwrite it\n"
+                          : "zelvorink-adapt: out/a.pov: error: is a link: zelvorink-adapt writes no copy over a link or "
                             "through one (remove it first)\n");
     EXPECT_EQ(Read_file("in/b.pov"), "declare B = 2\n");
     EXPECT_EQ(Names_in("out"), "a.pov");
@@ -1033,7 +1044,7 @@ TEST(AdaptCommand, FullDisk) {
   Command_result r = Adapt_command("out small.pov big.pov", limit);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "zelvorink-adapt: out/big.pov: File too large\n");
+  EXPECT_EQ(r.err, "zelvorink-adapt: out/big.pov: error: File too large\n");
   EXPECT_EQ(Names_in("out"), "");
 }
 
@@ -1061,7 +1072,7 @@ TEST(AdaptCommand, OutOfMemory) {
   Run_result r = Run_process(argv, options);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output, "");
-  EXPECT_EQ(r.errors, "zelvorink-adapt: out of memory: the files are too large for the memory this run may use\n");
+  EXPECT_EQ(r.errors, "zelvorink-adapt: error: out of memory: the files are too large for the memory this run may use\n");
   EXPECT_EQ(Names_in("out"), "");
 }
 
