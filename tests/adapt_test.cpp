@@ -954,6 +954,41 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("s.pov", "object { A }\r\n  #while (1)\r\n");
        },
        "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n  #while (1)\n  ^\n"},
+      {"BinaryFile",
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", std::string("object {\0\x01 }\n", 13));
+       },
+       "out s.pov",
+       "zelvorink-adapt: s.pov: error: a binary file, not a scene: its byte at offset 8 is a NUL\n"
+       "zelvorink-adapt: note: scene files are text; a NUL byte stands in none\n"},
+      {"BinaryFileForATemplate",
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", std::string("\0", 1));
+       },
+       "--template out s.pov",
+       "zelvorink-adapt: s.pov: error: a binary file, not a scene: its byte at offset 0 is a NUL\n"
+       "zelvorink-adapt: note: scene files are text; a NUL byte stands in none\n"},
+#ifndef _WIN32
+      {"NameWithALatin1Byte",  // standard error stays UTF-8: the byte is shown as \xNN, in the place and the text
+       [] {
+         Make_dir("out");
+         Write_file("sc\xE8ne.pov", "// sc\xE8ne\ninclude \"pi\xE8" "ce.inc\"\n");
+       },
+       "out sc\xE8ne.pov",
+       "zelvorink-adapt: sc\\xE8ne.pov:2:9: error: the include file \"pi\\xE8ce.inc\" is not there; searched: ., "
+       "povray-include\ninclude \"pi\\xE8ce.inc\"\n        ^~~~~~~~~~~~~~\n"},
+#endif
+      {"LinesEndedByALoneCr",  // as the scanner counts them
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", "// one\r// two\r\ninclude \"a.inc\"\rinclude \"parts.inc\"\r");
+         Write_file("a.inc", "");
+       },
+       "out s.pov",
+       "zelvorink-adapt: s.pov:4:9: error: the include file \"parts.inc\" is not there; searched: ., povray-include\n"
+       "include \"parts.inc\"\n        ^~~~~~~~~~~\n"},
   };
   const std::string usage = Adapt_command("--help").out;
   for (const Bad_case& c : cases) {
