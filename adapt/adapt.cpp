@@ -21,6 +21,8 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
   Scene_edit e;
   Read_scene(&e, text);
   Depth d;
+  bool camera = false;
+  Point last;  // of the file's cameras the last one: POV-Ray renders from it
   for (std::size_t p = 0; p < Size(e); p++) {
     Step(&d, e, p);
     std::string type;
@@ -30,8 +32,10 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
     }
     if (d.depth == 0 && Word(e, p) == "fog" && Is_mark(e, p + 1, '{')) run->fog = true;
     Point at;
-    if (d.depth == 0 && !(p > 0 && Is_mark(e, p - 1, '=')) && Camera_location(e, run->known, p, &at))
-      run->cameras.push_back(at);
+    if (d.depth == 0 && !(p > 0 && Is_mark(e, p - 1, '=')) && Word(e, p) == "camera" && Is_mark(e, p + 1, '{')) {
+      camera = Camera_location(e, run->known, p, &at);  // one not known hides the ones before it
+      last = at;
+    }
     if (!Is_declaration(e, p, d)) continue;
     Learn_value(e, p + 3, Word(e, p + 1), &run->known);
     // the first token of the value ("union", "sphere", "<", "1", ...)
@@ -39,6 +43,9 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
     if (!Word(e, p + 3).empty()) value = Word(e, p + 3);
     run->declared.emplace(Word(e, p + 1), value);
   }
+  bool known = false;
+  for (const Point& c : run->cameras) known = known || (c.x == last.x && c.y == last.y && c.z == last.z);
+  if (camera && !known) run->cameras.push_back(last);
 }
 
 void Learn_library(const std::string& text, Adapt_run* run) {

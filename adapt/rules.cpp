@@ -367,20 +367,29 @@ void Adapt_bound(Scene_edit* e, Adapt_run* run, std::size_t p) {
 // With fog in the scene, an object the camera stands inside gets hollow:
 // 3.7 leaves fog out along a ray inside a solid object, so a camera inside
 // a plane (a sky) or a sphere around the scene saw no fog at all, which
-// 1.0 showed. The cameras are the file's own, or those of the run for a
-// file without one (an include file). Light sources stay as they are.
+// 1.0 showed. The camera is the file's last one (POV-Ray renders from the
+// last camera of a scene), or for a file without one (an include file) the
+// last one of each file of the run that has one. Light sources stay as
+// they are. Each object is looked at once for each camera: the time grows
+// with the file, not with cameras times objects.
 void Adapt_hollow(Scene_edit* e, Adapt_run* run) {
   std::map<std::string, std::size_t> declared;
   std::vector<Point> cameras;
+  bool camera = false, known = false;  // the file has a camera; the last one's place is known
+  Point last;
   Depth d;
   for (std::size_t p = 0; p < Size(*e); p++) {
     Step(&d, *e, p);
-    Point at;
-    if (Is_declaration(*e, p, d)) declared[Word(*e, p + 1)] = p + 3;
-    else if (d.depth == 0 && !(p > 0 && Is_mark(*e, p - 1, '=')) && Camera_location(*e, run->known, p, &at))
-      cameras.push_back(at);
+    if (Is_declaration(*e, p, d)) {
+      declared[Word(*e, p + 1)] = p + 3;
+    } else if (d.depth == 0 && !(p > 0 && Is_mark(*e, p - 1, '=')) && Word(*e, p) == "camera" &&
+               Is_mark(*e, p + 1, '{')) {
+      camera = true;
+      known = Camera_location(*e, run->known, p, &last);
+    }
   }
-  if (cameras.empty()) cameras = run->cameras;
+  if (!camera) cameras = run->cameras;
+  else if (known) cameras.push_back(last);
   d = Depth();
   for (std::size_t p = 0; p + 1 < Size(*e); p++) {
     Step(&d, *e, p);

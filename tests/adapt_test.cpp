@@ -300,6 +300,19 @@ const std::vector<Adapt_case> Cases = {
      "object { sphere { Far 100 } }\n",
      "2 declare -> #declare\n1 fog distance without its keyword -> distance\n1 hollow added to an object around the camera "
      "(with fog, which 3.7 leaves out inside a solid object)\n"},
+    // POV-Ray renders from the last camera of a scene: only it counts (one whose place is not known, none)
+    {"HollowAroundTheLastCameraOnly",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location <20 0 0> }\n"
+     "object { sphere { <0 0 0> 5 } }\nobject { sphere { <20 0 0> 5 } }\n",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location <20 0 0> }\n"
+     "object { sphere { <0 0 0> 5 } }\nobject { sphere { <20 0 0> 5 } hollow }\n",
+     "1 hollow added to an object around the camera (with fog, which 3.7 leaves out inside a solid object)\n"},
+    {"NoHollowWhereTheLastCameraIsNotKnown",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location Somewhere }\n"
+     "object { sphere { <0 0 0> 5 } }\n",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location Somewhere }\n"
+     "object { sphere { <0 0 0> 5 } }\n",
+     ""},
     {"HollowAfterAVectorLeftOpen", "fog { color red 1 distance 9 }\ncamera { }\nsphere { <0 0 0> 5 < }\n",
      "fog { color red 1 distance 9 }\ncamera { }\nsphere { <0 0 0> 5 < hollow }\n",
      "1 hollow added to an object around the camera (with fog, which 3.7 leaves out inside a solid object)\n"},
