@@ -24,6 +24,8 @@ const char* const Change_text[CHANGE_COUNT] = {
     "hollow added to an object around the camera (with fog, which 3.7 leaves out inside a solid object)",
     "texture name that POV-Ray 3.7 declares as a pigment, finish or normal -> pigment { name } ...",
     "texture in bounded_by or clipped_by -> comment",
+    "declared object with a texture in bounded_by or clipped_by -> a copy of it without the texture",
+    "colour items before a colour name -> comment (1.0's name set the whole colour, 3.7 takes it first only)",
     "tiles texture: its finish and normal -> into each tile",
     "frequency or phase without a normal pattern -> comment",
     "once in a texture -> comment",
@@ -364,6 +366,37 @@ void Adapt_bound(Scene_edit* e, Adapt_run* run, std::size_t p) {
   }
 }
 
+// Whether `name` stands for a colour: declared as one in the run, or in
+// POV-Ray 3.7's own include files.
+bool Is_colour_name(const Adapt_run& run, const std::string& name) {
+  std::string kind = Declared_as(run, name);
+  if (kind.empty()) kind = Library_kind(run, name);
+  return One_of(kind, {"color", "colour", "rgb", "rgbf", "rgbt", "rgbft"});
+}
+
+// "color filter 0.7 DarkGreen filter 0.7": 1.0 read a colour's items in any
+// order, a colour name setting all of the colour (its filter too); 3.7
+// takes a name first only and stops at one after other items. The items
+// before the last name, which it set anew, become comments.
+void Adapt_colour_items(Scene_edit* e, Adapt_run* run, std::size_t p) {
+  std::size_t q = p + 1, last_name = 0;
+  bool found = false;
+  while (q < Size(*e)) {
+    const std::string w = Word(*e, q);
+    if (One_of(w, {"red", "green", "blue", "alpha", "filter"})) {
+      std::size_t end = Value_end(*e, *run, q);
+      if (end == q) break;
+      q = end + 1;
+    } else if (Is_name_at(*e, *run, q) && Is_colour_name(*run, w)) {
+      last_name = q++;
+      found = true;
+    } else {
+      break;
+    }
+  }
+  if (found && last_name > p + 1 && Comment_out(e, p + 1, last_name - 1)) Count(run, CHANGE_COLOUR_ORDER);
+}
+
 // With fog in the scene, an object the camera stands inside gets hollow:
 // 3.7 leaves fog out along a ray inside a solid object, so a camera inside
 // a plane (a sky) or a sphere around the scene saw no fog at all, which
@@ -512,8 +545,9 @@ void Adapt_tokens(Scene_edit* e, Adapt_run* run) {
 bool Adapt_ignored(Scene_edit* e, Adapt_run* run) {
   std::size_t edits = e->edits.size();
   for (std::size_t p = 0; p + 1 < Size(*e); p++) {
-    if (!Is_mark(*e, p + 1, '{')) continue;
     const std::string w = Word(*e, p);
+    if ((w == "color" || w == "colour") && !(p > 0 && Is_mark(*e, p - 1, '#'))) Adapt_colour_items(e, run, p);
+    if (!Is_mark(*e, p + 1, '{')) continue;
     if (w == "texture") Adapt_texture(e, run, p, true);
     else if (w == "bounded_by" || w == "clipped_by") Adapt_bound(e, run, p);
   }

@@ -300,6 +300,16 @@ const std::vector<Adapt_case> Cases = {
      "object { sphere { Far 100 } }\n",
      "2 declare -> #declare\n1 fog distance without its keyword -> distance\n1 hollow added to an object around the camera "
      "(with fog, which 3.7 leaves out inside a solid object)\n"},
+    // 1.0 took a colour's items in any order, a name setting the whole colour; 3.7 takes a name first only
+    {"ColourItemsBeforeAColourName",
+     "declare Moss = color red 0.1 green 0.4 blue 0.1\n"
+     "texture { color alpha 0.5 red 1 Moss alpha 0.7 }\ntexture { color Moss red 1 }\ntexture { color red 1 Shiny }\n"
+     "texture { colour red -0.5 green R Moss }\n",
+     "#declare Moss = color red 0.1 green 0.4 blue 0.1\n"
+     "texture { color /* alpha 0.5 red 1 */ Moss filter 0.7 }\ntexture { color Moss red 1 }\ntexture { color red 1 Shiny }\n"
+     "texture { colour /* red -0.5 green R */ Moss }\n",
+     "1 declare -> #declare\n1 alpha -> filter\n2 colour items before a colour name -> comment (1.0's name set the whole "
+     "colour, 3.7 takes it first only)\n"},
     // POV-Ray renders from the last camera of a scene: only it counts (one whose place is not known, none)
     {"HollowAroundTheLastCameraOnly",
      "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location <20 0 0> }\n"
@@ -706,6 +716,14 @@ const std::vector<Files_case> Files_cases = {
      "1 file in POV-Ray 1.0\n3 files of POV-Ray's own named (povray-include)\n3 include -> #include\n"
      "1 texture name that POV-Ray 3.7 declares as a pigment, finish or normal -> pigment { name } ...\n"
      "1 file name -> the name of the file found\n1 stones.inc -> stoneold.inc\n1 #version 1.0; put in front\n"},
+    {"ColourItemsBeforeAColourOfPovraysOwn",
+     {{"s/scene.pov", "include \"colors.inc\"\nobject { sphere { <0 0 0> 1 } texture { color alpha 0.5 Red } }\n"},
+      {"povray-include/colors.inc", "#declare Red = rgb <1, 0, 0>;\n"}},
+     "out s/scene.pov",
+     {{"scene.pov", VERSION + "#include \"colors.inc\"\nobject { sphere { <0 0 0> 1 } texture { color /* alpha 0.5 */ Red } }\n"}},
+     "1 file in POV-Ray 1.0\n1 file of POV-Ray's own named (povray-include)\n1 include -> #include\n"
+     "1 colour items before a colour name -> comment (1.0's name set the whole colour, 3.7 takes it first only)\n"
+     "1 #version 1.0; put in front\n"},
     {"TheScenesOwnStonesInc",
      {{"s/scene.pov", "include \"stones.inc\"\n"}, {"s/stones.inc", "declare Stone1 = texture { color red 1 }\n"},
       {"povray-include/stoneold.inc", "#declare Stone1 = texture { pigment { rgb 1 } }\n"}},
