@@ -113,7 +113,8 @@ void Learn_library_file(Run_files* r, const std::string& path) {
   for (const File_name_use& use : uses) {
     Found_file found;
     std::vector<std::string> searched;
-    if (use.type == "include" && Find_named_file(use.name, r->places.library, inside, &found, &searched, &why))
+    if (use.type == "include" &&
+        Find_named_file(use.name, r->places.library, inside, &found, &searched, &why, Endings_of(use.type)))
       Learn_library_file(r, found.path);
   }
 }
@@ -146,7 +147,7 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
                "name that (png \"" + use.name + ".png\")"});
     return false;
   }
-  if (!Find_named_file(use.name, r->files[f].folder, r->places, &found, &searched, &why)) {
+  if (!Find_named_file(use.name, r->files[f].folder, r->places, &found, &searched, &why, Endings_of(use.type))) {
     std::string message = why.empty() ? "the " + what + " is not there; searched: " : "the " + what + ": " + why;
     for (std::size_t i = 0; why.empty() && i < searched.size(); i++) message += (i ? ", " : "") + searched[i];
     std::vector<std::string> notes;

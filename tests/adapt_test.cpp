@@ -724,6 +724,16 @@ const std::vector<Files_case> Files_cases = {
      "1 file in POV-Ray 1.0\n1 file of POV-Ray's own named (povray-include)\n1 include -> #include\n"
      "1 colour items before a colour name -> comment (1.0's name set the whole colour, 3.7 takes it first only)\n"
      "1 #version 1.0; put in front\n"},
+    // POV-Ray 3.7 puts the ending of the kind after a name that names no file as written
+    {"FontOfPovraysOwnAndIncludeWithoutTheirEndings",
+     {{"s/scene.pov", "include \"parts\"\nobject { text { ttf \"Cyrvetic\" \"Hi\" 1, 0 } }\n"},
+      {"s/parts.inc", "declare Part = sphere { <0 0 0> 1 }\n"}, {"povray-include/cyrvetic.ttf", "TTF"}},
+     "out s/scene.pov",
+     {{"scene.pov", VERSION + "#include \"parts.inc\"\nobject { text { ttf \"cyrvetic.ttf\" \"Hi\" 1, 0 } }\n"},
+      {"parts.inc", VERSION + "#declare Part = sphere { <0 0 0> 1 }\n"}},
+     "2 files in POV-Ray 1.0\n1 include file" + OF_SCENES + "1 file of POV-Ray's own named (povray-include)\n"
+     "1 declare -> #declare\n1 include -> #include\n2 file name -> the name of the file found\n"
+     "2 #version 1.0; put in front\n"},
     {"TheScenesOwnStonesInc",
      {{"s/scene.pov", "include \"stones.inc\"\n"}, {"s/stones.inc", "declare Stone1 = texture { color red 1 }\n"},
       {"povray-include/stoneold.inc", "#declare Stone1 = texture { pigment { rgb 1 } }\n"}},
