@@ -117,7 +117,7 @@ std::string Adapt_file(const std::string& text, Adapt_run* run) {
   Adapt_blocks(&e, run);
   Adapt_tokens(&e, run);
   Put_version(&e, run);
-  return Write_copy(e);
+  return Close_open_comment(Write_copy(e), run);
 }
 
 std::vector<Change_count> Changes_made(const Adapt_run& run) {

@@ -40,6 +40,7 @@ const char* const Change_text[CHANGE_COUNT] = {
     "stones.inc -> stoneold.inc",
     "iff picture -> png",
     "dump picture -> png",
+    "comment never closed -> closed at the end of the file",
     "#version 1.0; put in front",
 };
 
@@ -563,6 +564,26 @@ void Adapt_blocks(Scene_edit* e, Adapt_run* run) {
     if (!w.empty()) Adapt_shape_block(e, run, p);
   }
   if (run->fog) Adapt_hollow(e, run);
+}
+
+std::string Close_open_comment(std::string copy, Adapt_run* run) {
+  Scene_token last{SCENE_BLANK, 0, 0};
+  for (std::size_t at = 0; at < copy.size(); at += last.length) last = Next_scene_token(copy, at);
+  if (last.kind != SCENE_COMMENT || last.length < 2 || copy[last.start + 1] != '*') return copy;
+  int depth = 0;
+  for (std::size_t i = last.start; i + 1 < copy.size(); i++) {
+    if (copy[i] == '/' && copy[i + 1] == '*') depth++, i++;
+    else if (copy[i] == '*' && copy[i + 1] == '/') depth--, i++;
+  }
+  if (depth <= 0) return copy;
+  std::size_t end = copy.size();
+  if (end > last.start + 2 && copy[end - 1] == '\n') end--;
+  if (end > last.start + 2 && copy[end - 1] == '\r') end--;
+  std::string close;
+  for (int i = 0; i < depth; i++) close += " */";
+  copy.insert(end, close);
+  Count(run, CHANGE_OPEN_COMMENT);
+  return copy;
 }
 
 // "#version 1.0;" in front, so that the copy renders the same with or

@@ -19,7 +19,7 @@ enum Change {
   CHANGE_KIND, CHANGE_BOUND_TEXTURE, CHANGE_BOUND_TWIN, CHANGE_COLOUR_ORDER, CHANGE_TILES, CHANGE_WAVE_ALONE, CHANGE_ONCE,
   CHANGE_MAP_AXES, CHANGE_TRIANGLE_WAVE, CHANGE_GRADIENT, CHANGE_TURBULENCE,
   CHANGE_CASE_SWITCH, CHANGE_CASE_KEYWORD, CHANGE_CASE_NAME, CHANGE_FILE_NAME, CHANGE_STONES,
-  CHANGE_IFF, CHANGE_DUMP, CHANGE_VERSION,
+  CHANGE_IFF, CHANGE_DUMP, CHANGE_OPEN_COMMENT, CHANGE_VERSION,
   CHANGE_COUNT
 };
 
@@ -60,6 +60,11 @@ bool Adapt_ignored(Scene_edit* e, Adapt_run* run);
 /// The rewrites of blocks and the ones of single tokens (after the blocks).
 void Adapt_blocks(Scene_edit* e, Adapt_run* run);
 void Adapt_tokens(Scene_edit* e, Adapt_run* run);
+
+/// The copy with a block comment that the file never closes closed at its
+/// end, before its last line end (1.0 read the rest of the file as part of
+/// it, 3.7 stops at the end).
+std::string Close_open_comment(std::string copy, Adapt_run* run);
 
 /// "#version 1.0;" in front, unless the file sets a version itself.
 void Put_version(Scene_edit* e, Adapt_run* run);

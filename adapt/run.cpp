@@ -6,6 +6,7 @@
 
 #include "adapt/copies.h"
 #include "adapt/dkb_scan.h"
+#include "adapt/dkb_words.h"
 #include "adapt/report.h"
 #include "adapt/scan.h"
 #include "adapt/system.h"
@@ -34,7 +35,7 @@ std::string Identity(const std::string& path) {
 
 }  // namespace
 
-bool Add_file(Run_files* r, const std::string& path, const std::string& name) {
+bool Add_file(Run_files* r, const std::string& path, const std::string& name, std::size_t included_by) {
   Run_file f;
   f.path = path;
   f.folder = fs::path(path).parent_path().generic_string();
@@ -58,8 +59,10 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name) {
   if (f.language == LANGUAGE_DKB212) f.original.swap(text);  // what its messages show
   std::string().swap(text);
   Learn_names(f.text, &r->adapt, &f.uses);
+  Warn_of_open_ends(f);
   r->file_of.emplace(Identity(path), r->files.size());
   r->files.push_back(std::move(f));
+  r->included_by.push_back(included_by);
   return true;
 }
 
@@ -68,14 +71,91 @@ bool Is_scene_text(const std::string& path, const std::string& text) {
   if (nul != std::string::npos)
     return Refuse(path, "a binary file, not a scene: its byte at offset " + std::to_string(nul) + " is a NUL",
                   {"scene files are text; a NUL byte stands in none"});
-  return true;
+  if (Scene_language_of(text) != LANGUAGE_DKB212) return true;
+  // DKB's only for a comment in braces never closed, with no DKB keyword
+  // outside: a stray "{" in front of a POV-Ray scene, which DKB 2.12 would
+  // read as one comment and POV-Ray not at all
+  std::size_t open = std::string::npos;
+  for (std::size_t at = 0; at < text.size();) {
+    Dkb_token t = Next_dkb_token(text, at, false);
+    at += t.length;
+    if (t.kind == DKB_WORD && Dkb_keyword(text.substr(t.start, t.length))) return true;
+    if (t.kind == DKB_COMMENT && !t.closed && open == std::string::npos) open = t.start;
+  }
+  if (open == std::string::npos) return true;
+  Report_at(path, text, open,
+            "the file is in neither DKB 2.12's language nor POV-Ray's: this '{' is never closed, so for DKB 2.12 all "
+            "from here to the end is one comment, with nothing to render",
+            {"in POV-Ray's language a '{' opens a block only after its word (object {, camera {): remove the stray one"},
+            1);
+  return false;
 }
 
-void Report_in(const Run_file& f, std::size_t offset, const std::string& message, const std::vector<std::string>& notes) {
+namespace {
+
+// Whether the block comment of the token t is closed ("/*" and "*/" nest).
+int Comment_depth_at_end(const std::string& text, const Scene_token& t) {
+  int depth = 0;
+  for (std::size_t i = t.start; i + 1 < t.start + t.length; i++) {
+    if (text[i] == '/' && text[i + 1] == '*') {
+      depth++;
+      i++;
+    } else if (text[i] == '*' && text[i + 1] == '/') {
+      depth--;
+      i++;
+    }
+  }
+  return depth;
+}
+
+}  // namespace
+
+void Warn_of_open_ends(const Run_file& f) {
+  if (!f.original.empty()) return;  // a DKB file's comments and blocks were read by its translation
+  std::vector<std::size_t> open;  // the "{" not closed yet
+  for (std::size_t at = 0; at < f.text.size();) {
+    Scene_token t = Next_scene_token(f.text, at);
+    at += t.length;
+    char c = f.text[t.start];
+    if (t.kind == SCENE_COMMENT && t.length >= 2 && f.text[t.start + 1] == '*' && Comment_depth_at_end(f.text, t) > 0)
+      Warn_at(f.path, f.text, t.start,
+              "this comment is never closed: POV-Ray 1.0 read all to the end of the file as part of it, POV-Ray 3.7 "
+              "stops at the end of the file (\"No */ closing comment found\")",
+              {"the copy closes it at the end of the file"}, 2);
+    else if (t.kind == SCENE_MARK && c == '{') open.push_back(t.start);
+    else if (t.kind == SCENE_MARK && c == '}' && !open.empty()) open.pop_back();
+  }
+  if (!open.empty())
+    Warn_at(f.path, f.text, open.back(),
+            "this block is not closed at the end of the file: POV-Ray stops there (\"No matching } ..., End of File "
+            "found\")" + std::string(open.size() > 1 ? " (" + std::to_string(open.size() - 1) + " more blocks around it too)" : ""),
+            {"put its '}' where it ends"}, 1);
+}
+
+void Warn_of_self_include(const Run_files& r, std::size_t f, std::size_t g, const File_name_use& use) {
+  // g is f itself, or a file from which the includes lead to f
+  std::size_t at = f;
+  for (std::size_t steps = 0; at != g && steps < r.files.size() && at < r.included_by.size(); steps++)
+    at = r.included_by[at];
+  if (at != g) return;
+  const Run_file& file = r.files[f];
+  std::string what = f == g ? "this include file includes itself" : "this file includes " + r.files[g].path +
+                                                                          ", which includes it in turn";
+  Report_in_as_warning(file, use.offset,
+                       what + ": POV-Ray reads it inside itself again and again until it stops at its limit of nested "
+                              "include files",
+                       {"remove this line, or (POV-Ray 3.x) put it under an #if that ends the recursion"});
+}
+
+namespace {
+
+void Report_in_file(bool error, const Run_file& f, std::size_t offset, const std::string& message,
+                    const std::vector<std::string>& notes) {
   // a token's length, to mark it whole
   Scene_token t = offset < f.text.size() ? Next_scene_token(f.text, offset) : Scene_token{SCENE_BLANK, 0, 0};
+  auto say = error ? Report_at : Warn_at;
   if (f.original.empty()) {
-    Report_at(f.path, f.text, offset, message, notes, t.length);
+    say(f.path, f.text, offset, message, notes, t.length);
     return;
   }
   // A DKB file's messages show its own lines, which its 1.0 text keeps:
@@ -93,8 +173,19 @@ void Report_in(const Run_file& f, std::size_t offset, const std::string& message
   std::size_t end = f.original.find_first_of("\r\n", start);
   std::string token = f.text.substr(t.start, t.length);
   std::size_t at = token.empty() ? std::string::npos : f.original.find(token, start);
-  if (at == std::string::npos || (end != std::string::npos && at >= end)) Report_at(f.path, f.original, start, message, notes);
-  else Report_at(f.path, f.original, at, message, notes, token.size());
+  if (at == std::string::npos || (end != std::string::npos && at >= end)) say(f.path, f.original, start, message, notes, 0);
+  else say(f.path, f.original, at, message, notes, token.size());
+}
+
+}  // namespace
+
+void Report_in(const Run_file& f, std::size_t offset, const std::string& message, const std::vector<std::string>& notes) {
+  Report_in_file(true, f, offset, message, notes);
+}
+
+void Report_in_as_warning(const Run_file& f, std::size_t offset, const std::string& message,
+                          const std::vector<std::string>& notes) {
+  Report_in_file(false, f, offset, message, notes);
 }
 
 namespace {
@@ -169,9 +260,10 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
     auto known = r->file_of.find(identity);
     if (known != r->file_of.end()) {
       target->name = r->files[known->second].name;
+      Warn_of_self_include(*r, f, known->second, use);
       return true;
     }
-    return Add_file(r, found.path, found.name);
+    return Add_file(r, found.path, found.name, f);
   }
   auto known = r->data_of.find(identity);
   if (known == r->data_of.end()) {

@@ -43,9 +43,13 @@ struct Run_files {
   std::vector<Run_file> files;
   std::vector<Data_file> data;
   std::map<std::string, std::size_t> file_of, data_of;  // identity -> index
+  std::vector<std::size_t> included_by;                  // per file: the file that first named it, or none
   std::map<std::string, std::string> library_names;     // lower-case name -> the library file's path
   std::set<std::string> library_read;
 };
+
+/// No file of the run.
+constexpr std::size_t NO_RUN_FILE = static_cast<std::size_t>(-1);
 
 /// The largest file a run reads.
 extern const std::size_t Max_read;
@@ -65,9 +69,21 @@ bool Is_scene_text(const std::string& path, const std::string& text);
 void Report_in(const Run_file& f, std::size_t offset, const std::string& message,
                const std::vector<std::string>& notes = {});
 
-/// Reads a file of the run (once) into the 1.0 language and learns it;
-/// false after saying why not.
-bool Add_file(Run_files* r, const std::string& path, const std::string& name);
+/// The same as a warning.
+void Report_in_as_warning(const Run_file& f, std::size_t offset, const std::string& message,
+                          const std::vector<std::string>& notes = {});
+
+/// Warns of a block comment or a block of file f not closed at its end.
+void Warn_of_open_ends(const Run_file& f);
+
+/// Warns where the include file g that file f names (`use`) is f itself,
+/// or one from which the includes lead to f.
+void Warn_of_self_include(const Run_files& r, std::size_t f, std::size_t g, const File_name_use& use);
+
+/// Reads a file of the run (once) into the 1.0 language and learns it
+/// (`included_by`: the file that names it, none for a file given); false
+/// after saying why not.
+bool Add_file(Run_files* r, const std::string& path, const std::string& name, std::size_t included_by = NO_RUN_FILE);
 
 /// Finds every file named by a file of the run, the files found in turn
 /// too; false after saying which are not there.

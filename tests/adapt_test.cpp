@@ -158,8 +158,13 @@ const std::vector<Adapt_case> Cases = {
     // bytes: line ends and odd input
     {"CrLfKept", "declare A = 1\r\nobject { sphere { <0 0 0> A } }\r\n",
      "#declare A = 1\r\nobject { sphere { <0 0 0> A } }\r\n", "1 declare -> #declare\n"},
-    {"UnclosedComment", "declare A = 1 /* declare B = 2\n", "#declare A = 1 /* declare B = 2\n",
-     "1 declare -> #declare\n"},
+    // 1.0 read the rest of the file as the comment; 3.7 stops at the end ("No */ closing comment found")
+    {"UnclosedComment", "declare A = 1 /* declare B = 2\n", "#declare A = 1 /* declare B = 2 */\n",
+     "1 declare -> #declare\n1 comment never closed -> closed at the end of the file\n"},
+    {"UnclosedNestedComment", "/* a /* b */\r\n/\r\n", "/* a /* b */\r\n/ */\r\n",
+     "1 comment never closed -> closed at the end of the file\n"},
+    {"UnclosedCommentWithoutALineEnd", "object { A } /* the end", "object { A } /* the end */",
+     "1 comment never closed -> closed at the end of the file\n"},
     {"UnclosedString", "include \"colors.inc\ndeclare A = 1\n", "#include \"colors.inc\n#declare A = 1\n",
      "1 declare -> #declare\n1 include -> #include\n"},
     {"OddBytes", std::string("\x01\xFF\xE4 declare") + '\0' + "A = 1 }}} {{ <<",
@@ -995,6 +1000,16 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("s.pov", "object { A }\r\n  #while (1)\r\n");
        },
        "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n  #while (1)\n  ^\n"},
+      {"StrayBraceInFrontOfAScene",  // DKB's only for a comment never closed: neither language's
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", "  {\n// a scene\ncamera { location <0 0 -5> }\n");
+       },
+       "out s.pov",
+       "zelvorink-adapt: s.pov:1:3: error: the file is in neither DKB 2.12's language nor POV-Ray's: this '{' is never "
+       "closed, so for DKB 2.12 all from here to the end is one comment, with nothing to render\n  {\n  ^\n"
+       "zelvorink-adapt: note: in POV-Ray's language a '{' opens a block only after its word (object {, camera {): "
+       "remove the stray one\n"},
       {"BinaryFile",
        [] {
          Make_dir("out");
@@ -1046,6 +1061,66 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
       err.replace(err.size() - USAGE.size(), USAGE.size(), usage);
     EXPECT_EQ(r.err, err) << c.name;
     EXPECT_EQ(Names_in("out"), before) << c.name << ": out/ changed";
+  }
+}
+
+// What a scene most likely did not mean: a warning at its place, and the copies written.
+struct Warning_case {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // path (folders made), bytes
+  std::string args;
+  std::string err;
+  std::vector<std::pair<std::string, std::string>> copies;  // name in out/, bytes
+};
+
+TEST(AdaptCommand, WarningsAndTheCopiesStillWritten) {
+  const std::vector<Warning_case> cases = {
+      {"CommentNeverClosed",
+       {{"s.pov", "object { A }\n  /* the end\n"}},
+       "out s.pov",
+       "zelvorink-adapt: s.pov:2:3: warning: this comment is never closed: POV-Ray 1.0 read all to the end of the file "
+       "as part of it, POV-Ray 3.7 stops at the end of the file (\"No */ closing comment found\")\n"
+       "  /* the end\n  ^~\nzelvorink-adapt: note: the copy closes it at the end of the file\n",
+       {{"s.pov", VERSION + "object { A }\n  /* the end */\n"}}},
+      {"BlockNotClosedAtTheEnd",
+       {{"s.pov", "object {\r\n  sphere { <0 0 0> 1 }\r\n"}},
+       "out s.pov",
+       "zelvorink-adapt: s.pov:1:8: warning: this block is not closed at the end of the file: POV-Ray stops there "
+       "(\"No matching } ..., End of File found\")\nobject {\n       ^\n"
+       "zelvorink-adapt: note: put its '}' where it ends\n",
+       {{"s.pov", VERSION + "object {\r\n  sphere { <0 0 0> 1 }\r\n"}}},
+      {"IncludesItself",
+       {{"s/s.pov", "object { A }\ninclude \"S.POV\"\n"}},
+       "out s/s.pov",
+       "zelvorink-adapt: s/s.pov:2:9: warning: this include file includes itself: POV-Ray reads it inside itself again "
+       "and again until it stops at its limit of nested include files\ninclude \"S.POV\"\n        ^~~~~~~\n"
+       "zelvorink-adapt: note: remove this line, or (POV-Ray 3.x) put it under an #if that ends the recursion\n",
+       {{"s.pov", VERSION + "object { A }\n#include \"s.pov\"\n"}}},
+      {"IncludesReachItAgain",
+       {{"s/scene.pov", "include \"a.inc\"\n"}, {"s/a.inc", "include \"b.inc\"\n"}, {"s/b.inc", "include \"a.inc\"\n"}},
+       "out s/scene.pov",
+       "zelvorink-adapt: s/b.inc:1:9: warning: this file includes s/a.inc, which includes it in turn: POV-Ray reads it "
+       "inside itself again and again until it stops at its limit of nested include files\ninclude \"a.inc\"\n"
+       "        ^~~~~~~\nzelvorink-adapt: note: remove this line, or (POV-Ray 3.x) put it under an #if that ends the "
+       "recursion\n",
+       {{"scene.pov", VERSION + "#include \"a.inc\"\n"}, {"a.inc", VERSION + "#include \"b.inc\"\n"},
+        {"b.inc", VERSION + "#include \"a.inc\"\n"}}},
+  };
+  for (const Warning_case& c : cases) {
+    Scoped_temp_dir dir;
+    Make_dir("out");
+    Make_files(c.files);
+    Command_result r = Adapt_command(c.args);
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    std::string names;
+    std::vector<std::pair<std::string, std::string>> copies = c.copies;
+    std::sort(copies.begin(), copies.end());
+    for (const auto& copy : copies) {
+      names += (names.empty() ? "" : " ") + copy.first;
+      EXPECT_EQ(Read_file("out/" + copy.first), copy.second) << c.name << ": " << copy.first;
+    }
+    EXPECT_EQ(Names_in("out"), names) << c.name;
   }
 }
 
@@ -1125,7 +1200,7 @@ TEST(AdaptCommand, FullDisk) {
 }
 
 TEST(AdaptCommand, OutOfMemory) {
-  // 4 MiB of "{" in an address space of 32 MiB: status 2 and a message, no
+  // 4 MiB of "{" (after a word: a POV-Ray scene) in an address space of 32 MiB: status 2 and a message, no
   // copy (the run needs about 80 MiB; --help runs in 8 MiB).
   SKIP_WITHOUT_POSIX("an address space limit (prlimit)");
 #if defined(__SANITIZE_ADDRESS__)
@@ -1139,7 +1214,7 @@ TEST(AdaptCommand, OutOfMemory) {
   if (!Target_emulator().empty()) GTEST_SKIP() << "the limit would hold the emulator, not the program";
   Scoped_temp_dir dir;
   Make_dir("out");
-  Write_file("braces.pov", std::string(4 << 20, '{'));
+  Write_file("braces.pov", "object " + std::string(4 << 20, '{'));
   static const std::string adapt = Built_path(ZELVORINK_ADAPT_BINARY);
   std::vector<std::string> argv = {"prlimit", "--as=33554432", "--"};
   for (const std::string& word : Built_argv(adapt, {"out", "braces.pov"})) argv.push_back(word);
