@@ -127,6 +127,11 @@ def make_copies(adapter: Optional[str], library: List[str], descriptions: List[s
             path = os.path.join(outdir, name)
             if not os.path.isfile(path) or os.path.getsize(path) == 0:
                 raise Failure(Status.ADAPT, "zelvorink-adapt wrote no %s" % name)
+        if ran.err.strip():  # its warnings, each once for all frames
+            lines, repeated, _ = adapter_messages(ran.err)
+            lines += ["(%d more like these from the other frames, left out)" % repeated] if repeated else []
+            say("zelvorink-adapt warns%s:" % ("" if len(descriptions) == 1 else " on %s" % part_name(descriptions, part)),
+                *lines)
         support[part] = _support_files(outdir, names)
         _merge_summary(summary, ran.out.decode("utf-8", "replace"))
     if summary:
