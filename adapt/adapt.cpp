@@ -43,6 +43,7 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
     if (!Word(e, p + 3).empty()) value = Word(e, p + 3);
     run->declared.emplace(Word(e, p + 1), value);
   }
+  Learn_bounds(e, run);
   bool known = false;
   for (const Point& c : run->cameras) known = known || (c.x == last.x && c.y == last.y && c.z == last.z);
   if (camera && !known) run->cameras.push_back(last);
@@ -61,6 +62,7 @@ void Learn_library(const std::string& text, Adapt_run* run) {
 // Declared names that POV-Ray 3.7 keeps for itself get a trailing "_"
 // (more if that name is a word of some file too, or taken otherwise).
 void Choose_new_names(Adapt_run* run, const std::vector<const std::string*>& texts) {
+  Choose_bound_twins(run, texts);
   std::map<std::string, std::set<std::size_t>> taken;  // name -> the numbers of "_" after it in some word
   for (const auto& d : run->declared)
     if (Is_povray37_word(d.first) && !Is_version1_keyword(d.first)) taken[d.first];
@@ -100,8 +102,14 @@ std::string Adapt_file(const std::string& text, Adapt_run* run) {
   // What 1.0 ignored becomes comments first, until nothing more does (a
   // token made a comment leaves its neighbours next to each other); the
   // text so far keeps its semicolons for the rules after it.
-  std::string ignored;
+  std::string ignored, twinned;
   const std::string* current = &text;
+  if (!run->twins.empty()) {  // the copies of declared objects that bounds use, without textures
+    Scene_edit e;
+    Read_scene(&e, text);
+    for (std::uint32_t s = 0; s < e.semicolons.size(); s++) e.kept.push_back(s);
+    if (Adapt_bound_twins(&e, run)) current = &(twinned = Write_copy(e));
+  }
   for (int round = 0; round < 8; round++) {
     Scene_edit e;
     Read_scene(&e, *current);

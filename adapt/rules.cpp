@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 
 #include "adapt/patterns.h"
 #include "adapt/words.h"
@@ -444,6 +445,132 @@ void Adapt_hollow(Scene_edit* e, Adapt_run* run) {
     Count(run, CHANGE_HOLLOW);
   }
 }
+
+}  // namespace
+
+// --- Bounds of declared objects with a texture ---------------------------------
+
+namespace {
+
+// The last position of the value of the declaration at p, or p + 3 when it is
+// no block ("declare A = B").
+std::size_t Value_last(const Scene_edit& e, std::size_t p) {
+  std::size_t v = p + 3;
+  return Is_mark(e, v + 1, '{') && !Word(e, v).empty() ? Close_of(e, v + 1) : v;
+}
+
+bool Could_be_name(const Scene_edit& e, std::size_t q) {
+  const std::string w = Word(e, q);
+  return !w.empty() && !Is_version1_keyword(w) && !(q > 0 && Is_mark(e, q - 1, '#'));
+}
+
+}  // namespace
+
+void Learn_bounds(const Scene_edit& e, Adapt_run* run) {
+  Depth d;
+  for (std::size_t p = 0; p + 1 < Size(e); p++) {
+    Step(&d, e, p);
+    const std::string w = Word(e, p);
+    if ((w == "bounded_by" || w == "clipped_by") && Is_mark(e, p + 1, '{')) {
+      std::size_t end = Close_of(e, p + 1);
+      for (std::size_t q = p + 2; q < end; q++)
+        if (Could_be_name(e, q)) run->bound_names.insert(Word(e, q));
+    }
+    if (!Is_declaration(e, p, d) || p + 3 >= Size(e)) continue;
+    std::size_t last = Value_last(e, p);
+    if (last >= Size(e)) continue;
+    Bound_value value;
+    if (last == p + 3) {
+      if (!Could_be_name(e, last)) continue;
+      value.names.push_back(Word(e, last));
+    }
+    for (std::size_t q = p + 4; q < last; q++) {
+      value.texture = value.texture || (Word(e, q) == "texture" && Is_mark(e, q + 1, '{'));
+      if (Could_be_name(e, q)) value.names.push_back(Word(e, q));
+    }
+    run->values[Word(e, p + 1)] = value;
+  }
+}
+
+void Choose_bound_twins(Adapt_run* run, const std::vector<const std::string*>& texts) {
+  // what holds a texture, itself or in a declared object it holds
+  std::map<std::string, bool> textured;
+  std::function<bool(const std::string&, int)> holds = [&](const std::string& name, int depth) {
+    auto known = textured.find(name);
+    if (known != textured.end()) return known->second;
+    auto v = run->values.find(name);
+    textured[name] = false;  // a name that holds itself holds no texture through itself
+    bool t = v != run->values.end() && depth < 64 &&
+             (v->second.texture || std::any_of(v->second.names.begin(), v->second.names.end(),
+                                               [&](const std::string& n) { return holds(n, depth + 1); }));
+    textured[name] = t;
+    return t;
+  };
+  std::vector<std::string> needed;
+  for (const std::string& name : run->bound_names)
+    if (holds(name, 0)) needed.push_back(name);
+  std::set<std::string> chosen;
+  for (std::size_t i = 0; i < needed.size(); i++) {  // and the ones they hold
+    if (!chosen.insert(needed[i]).second) continue;
+    for (const std::string& n : run->values[needed[i]].names)
+      if (holds(n, 0)) needed.push_back(n);
+  }
+  if (chosen.empty()) return;
+  std::set<std::string> words;
+  for (const std::string* text : texts) {
+    for (std::size_t at = 0; at < text->size();) {
+      Scene_token t = Next_scene_token(*text, at);
+      at += t.length;
+      if (t.kind == SCENE_WORD) words.insert(text->substr(t.start, t.length));
+    }
+  }
+  for (const std::string& name : chosen) {
+    std::string twin = name + "_bound";
+    while (words.count(twin) || run->declared.count(twin) || Is_povray37_word(twin)) twin += "_";
+    words.insert(twin);
+    run->twins[name] = twin;
+    auto d = run->declared.find(name);
+    if (d != run->declared.end()) run->declared.emplace(twin, d->second);
+  }
+}
+
+bool Adapt_bound_twins(Scene_edit* e, Adapt_run* run) {
+  if (run->twins.empty()) return false;
+  std::size_t edits = e->edits.size();
+  Depth d;
+  for (std::size_t p = 0; p + 1 < Size(*e); p++) {
+    Step(&d, *e, p);
+    const std::string w = Word(*e, p);
+    if ((w == "bounded_by" || w == "clipped_by") && Is_mark(*e, p + 1, '{')) {
+      std::size_t end = Close_of(*e, p + 1);
+      for (std::size_t q = p + 2; q < end; q++) {
+        auto twin = run->twins.find(Word(*e, q));
+        if (twin != run->twins.end() && Could_be_name(*e, q)) Replace(e, q, twin->second);
+      }
+      continue;
+    }
+    if (!Is_declaration(*e, p, d) || p + 3 >= Size(*e)) continue;
+    auto twin = run->twins.find(Word(*e, p + 1));
+    std::size_t last = Value_last(*e, p);
+    if (twin == run->twins.end() || last >= Size(*e)) continue;
+    // the value once more on the same line, its textures left out and the names it holds their copies
+    std::string value;
+    for (std::size_t q = p + 3; q <= last; q++) {
+      if (Word(*e, q) == "texture" && Is_mark(*e, q + 1, '{')) {
+        q = Close_of(*e, q + 1);
+        continue;
+      }
+      auto held = run->twins.find(Word(*e, q));
+      bool glued = Is_mark(*e, q, '>') || Is_mark(*e, q, ',') || (q > p + 3 && Is_mark(*e, q - 1, '<'));
+      value += (glued ? "" : " ") + (held != run->twins.end() && Could_be_name(*e, q) ? held->second : Token_text(*e, q));
+    }
+    Put_after(e, last, " #declare " + twin->second + " =" + value);
+    Count(run, CHANGE_BOUND_TWIN);
+  }
+  return e->edits.size() > edits;
+}
+
+namespace {
 
 // --- Single tokens ---------------------------------------------------------
 

@@ -305,6 +305,21 @@ const std::vector<Adapt_case> Cases = {
      "object { sphere { Far 100 } }\n",
      "2 declare -> #declare\n1 fog distance without its keyword -> distance\n1 hollow added to an object around the camera "
      "(with fog, which 3.7 leaves out inside a solid object)\n"},
+    // a declared object with a texture in a bound: 3.7 stops ("Illegal texture or patch in clip, bound"), 1.0
+    // never used it; the bound gets a copy of it without the texture (of the ones it holds too)
+    {"DeclaredObjectWithATextureInABound",
+     "declare Ball = sphere { <0 0 0> 1 texture { color red 1 } }\n"
+     "declare Pair = union { Ball sphere { <1, 0, 0> 1 } }\ndeclare Plain = sphere { <0 0 0> 3 }\n"
+     "object { sphere { <0 0 0> 2 } clipped_by { Plain } bounded_by { object { Ball } } texture { color blue 1 } }\n"
+     "object { Pair clipped_by { union { Pair } } }\n",
+     "#declare Ball = sphere { <0 0 0> 1 texture { color red 1 } } #declare Ball_bound = sphere { <0 0 0> 1 }\n"
+     "#declare Pair = union { object { Ball } sphere { <1, 0, 0> 1 } } #declare Pair_bound = union { object { Ball_bound } "
+     "sphere { <1, 0, 0> 1 } }\n#declare Plain = sphere { <0 0 0> 3 }\n"
+     "object { sphere { <0 0 0> 2 } clipped_by { Plain } bounded_by { object { Ball_bound } } texture { color blue 1 } }\n"
+     "object { Pair clipped_by { object { Pair_bound } } }\n",
+     "3 declare -> #declare\n1 shape { name } -> object { name }\n"
+     "2 name among the shapes of a union or intersection -> object { name }\n"
+     "2 declared object with a texture in bounded_by or clipped_by -> a copy of it without the texture\n"},
     // 1.0 took a colour's items in any order, a name setting the whole colour; 3.7 takes a name first only
     {"ColourItemsBeforeAColourName",
      "declare Moss = color red 0.1 green 0.4 blue 0.1\n"
@@ -739,6 +754,21 @@ const std::vector<Files_case> Files_cases = {
      "2 files in POV-Ray 1.0\n1 include file" + OF_SCENES + "1 file of POV-Ray's own named (povray-include)\n"
      "1 declare -> #declare\n1 include -> #include\n2 file name -> the name of the file found\n"
      "2 #version 1.0; put in front\n"},
+    // DKB 2.12's include file declares a shape with a texture, the scene bounds an object by it
+    {"DkbBoundByATexturedShapeOfAnIncludeFile",
+     {{"s/scene.dat", "INCLUDE \"shapes.dat\"\nOBJECT SPHERE <0 0 0> 1.5 END_SPHERE\n"
+                      "  BOUNDED_BY SPHERE Ball SCALE <1.1 1.1 1.1> END_SPHERE END_BOUND\nEND_OBJECT\n"},
+      {"s/shapes.dat", "DECLARE Ball = SPHERE <0 0 0> 1.0 TEXTURE COLOUR RED 1.0 END_TEXTURE END_SPHERE\n"}},
+     "out s/scene.dat",
+     {{"scene.dat", VERSION + "#include \"shapes.dat\"\nobject { sphere { <0 0 0> 1.5 }\n"
+                              "  bounded_by { object { Ball_bound scale <1.1 1.1 1.1> } }\n}\n"},
+      {"shapes.dat", VERSION + "#declare Ball = sphere { <0 0 0> 1.0 texture { ambient 0.3 diffuse 0.7 colour red 1.0 } } "
+                               "#declare Ball_bound = sphere { <0 0 0> 1.0 }\n"}},
+     "2 files in DKB 2.12 (translated into POV-Ray 1.0)\n1 include file" + OF_SCENES +
+         "1 DKB texture -> starts with DKB's defaults ambient 0.3 diffuse 0.7\n1 declare -> #declare\n"
+         "1 include -> #include\n1 shape { name } -> object { name }\n"
+         "1 declared object with a texture in bounded_by or clipped_by -> a copy of it without the texture\n"
+         "2 #version 1.0; put in front\n"},
     {"TheScenesOwnStonesInc",
      {{"s/scene.pov", "include \"stones.inc\"\n"}, {"s/stones.inc", "declare Stone1 = texture { color red 1 }\n"},
       {"povray-include/stoneold.inc", "#declare Stone1 = texture { pigment { rgb 1 } }\n"}},
