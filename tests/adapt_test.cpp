@@ -1012,6 +1012,14 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
        "out d.dat",
        "zelvorink-adapt: d.dat:3:20: error: END_OBJECT comes before the SPHERE of line 3 is closed (by END_SPHERE)\n"
        "  SPHERE <0 0 0> 1 END_OBJECT\n                   ^~~~~~~~~~\n"},
+      {"DkbIncludeNotThere",  // the line shown is the DKB file's own
+       [] {
+         Make_dir("out");
+         Write_file("d.dat", "{ DKB }\r\n  INCLUDE \"Parts.dat\"\r\nOBJECT SPHERE <0 0 0> 1 END_SPHERE END_OBJECT\r\n");
+       },
+       "out d.dat",
+       "zelvorink-adapt: d.dat:2:11: error: the include file \"Parts.dat\" is not there; searched: ., povray-include\n"
+       "  INCLUDE \"Parts.dat\"\n          ^~~~~~~~~~~\n"},
       {"RawPicture",
        [] {
          Make_dir("out");
