@@ -159,6 +159,7 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
     if (!Add_file(r, path, Base_name(path))) return 2;
   if (!Resolve_all(r) || !Check_names(*r)) return 2;
+  for (Run_file& f : r->files) std::string().swap(f.original);  // no message shows a DKB file's own lines from here on
   std::vector<const std::string*> texts;
   for (const Run_file& f : r->files) texts.push_back(&f.text);
   Choose_new_names(&r->adapt, texts);
