@@ -459,6 +459,11 @@ std::size_t Value_last(const Scene_edit& e, std::size_t p) {
   return Is_mark(e, v + 1, '{') && !Word(e, v).empty() ? Close_of(e, v + 1) : v;
 }
 
+// A texture or a part of one (later versions' pigment, finish, normal, material), which 3.7 refuses in a bound.
+bool Is_surface_block(const Scene_edit& e, std::size_t q) {
+  return One_of(Word(e, q), {"texture", "pigment", "finish", "normal", "material"}) && Is_mark(e, q + 1, '{');
+}
+
 bool Could_be_name(const Scene_edit& e, std::size_t q) {
   const std::string w = Word(e, q);
   return !w.empty() && !Is_version1_keyword(w) && !(q > 0 && Is_mark(e, q - 1, '#'));
@@ -485,7 +490,7 @@ void Learn_bounds(const Scene_edit& e, Adapt_run* run) {
       value.names.push_back(Word(e, last));
     }
     for (std::size_t q = p + 4; q < last; q++) {
-      value.texture = value.texture || (Word(e, q) == "texture" && Is_mark(e, q + 1, '{'));
+      value.texture = value.texture || Is_surface_block(e, q);
       if (Could_be_name(e, q)) value.names.push_back(Word(e, q));
     }
     run->values[Word(e, p + 1)] = value;
@@ -556,7 +561,7 @@ bool Adapt_bound_twins(Scene_edit* e, Adapt_run* run) {
     // the value once more on the same line, its textures left out and the names it holds their copies
     std::string value;
     for (std::size_t q = p + 3; q <= last; q++) {
-      if (Word(*e, q) == "texture" && Is_mark(*e, q + 1, '{')) {
+      if (Is_surface_block(*e, q)) {
         q = Close_of(*e, q + 1);
         continue;
       }

@@ -309,12 +309,12 @@ const std::vector<Adapt_case> Cases = {
     // never used it; the bound gets a copy of it without the texture (of the ones it holds too)
     {"DeclaredObjectWithATextureInABound",
      "declare Ball = sphere { <0 0 0> 1 texture { color red 1 } }\n"
-     "declare Pair = union { Ball sphere { <1, 0, 0> 1 } }\ndeclare Plain = sphere { <0 0 0> 3 }\n"
+     "declare Pair = union { Ball sphere { <1, 0, 0> 1 pigment { rgb 1 } } }\ndeclare Plain = sphere { <0 0 0> 3 }\n"
      "object { sphere { <0 0 0> 2 } clipped_by { Plain } bounded_by { object { Ball } } texture { color blue 1 } }\n"
      "object { Pair clipped_by { union { Pair } } }\n",
      "#declare Ball = sphere { <0 0 0> 1 texture { color red 1 } } #declare Ball_bound = sphere { <0 0 0> 1 }\n"
-     "#declare Pair = union { object { Ball } sphere { <1, 0, 0> 1 } } #declare Pair_bound = union { object { Ball_bound } "
-     "sphere { <1, 0, 0> 1 } }\n#declare Plain = sphere { <0 0 0> 3 }\n"
+     "#declare Pair = union { object { Ball } sphere { <1, 0, 0> 1 pigment { rgb 1 } } } #declare Pair_bound = union { "
+     "object { Ball_bound } sphere { <1, 0, 0> 1 } }\n#declare Plain = sphere { <0 0 0> 3 }\n"
      "object { sphere { <0 0 0> 2 } clipped_by { Plain } bounded_by { object { Ball_bound } } texture { color blue 1 } }\n"
      "object { Pair clipped_by { object { Pair_bound } } }\n",
      "3 declare -> #declare\n1 shape { name } -> object { name }\n"
