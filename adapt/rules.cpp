@@ -701,12 +701,7 @@ void Adapt_blocks(Scene_edit* e, Adapt_run* run) {
 std::string Close_open_comment(std::string copy, Adapt_run* run) {
   Scene_token last{SCENE_BLANK, 0, 0};
   for (std::size_t at = 0; at < copy.size(); at += last.length) last = Next_scene_token(copy, at);
-  if (last.kind != SCENE_COMMENT || last.length < 2 || copy[last.start + 1] != '*') return copy;
-  int depth = 0;
-  for (std::size_t i = last.start; i + 1 < copy.size(); i++) {
-    if (copy[i] == '/' && copy[i + 1] == '*') depth++, i++;
-    else if (copy[i] == '*' && copy[i + 1] == '/') depth--, i++;
-  }
+  int depth = Open_comments(copy, last);
   if (depth <= 0) return copy;
   std::size_t end = copy.size();
   if (end > last.start + 2 && copy[end - 1] == '\n') end--;

@@ -91,25 +91,6 @@ bool Is_scene_text(const std::string& path, const std::string& text) {
   return false;
 }
 
-namespace {
-
-// Whether the block comment of the token t is closed ("/*" and "*/" nest).
-int Comment_depth_at_end(const std::string& text, const Scene_token& t) {
-  int depth = 0;
-  for (std::size_t i = t.start; i + 1 < t.start + t.length; i++) {
-    if (text[i] == '/' && text[i + 1] == '*') {
-      depth++;
-      i++;
-    } else if (text[i] == '*' && text[i + 1] == '/') {
-      depth--;
-      i++;
-    }
-  }
-  return depth;
-}
-
-}  // namespace
-
 void Warn_of_open_ends(const Run_file& f) {
   if (!f.original.empty()) return;  // a DKB file's comments and blocks were read by its translation
   std::vector<std::size_t> open;  // the "{" not closed yet
@@ -117,7 +98,7 @@ void Warn_of_open_ends(const Run_file& f) {
     Scene_token t = Next_scene_token(f.text, at);
     at += t.length;
     char c = f.text[t.start];
-    if (t.kind == SCENE_COMMENT && t.length >= 2 && f.text[t.start + 1] == '*' && Comment_depth_at_end(f.text, t) > 0)
+    if (Open_comments(f.text, t) > 0)
       Warn_at(f.path, f.text, t.start,
               "this comment is never closed: POV-Ray 1.0 read all to the end of the file as part of it, POV-Ray 3.7 "
               "stops at the end of the file (\"No */ closing comment found\")",

@@ -7,7 +7,10 @@
 // line with ^~~~ under the span, then notes. The words come from the room
 // that raises a code or sees a warning (reader, variables, scene, driver),
 // which builds its diagnostic just before it calls error(); error() writes
-// it out. Nothing is built in a run without an error or a warning.
+// it out. Nothing is built in a run without an error or a warning. Another
+// program on this foundation (zelvorink-adapt) names itself with
+// Report_program, gives the text of each file with Source_start_text and
+// writes each diagnostic out itself (Report_flush).
 //
 // Bytes of the description are shown by one rule, in quoted words and source
 // lines alike: printable ASCII as it is; bytes 128 to 255 as the characters
