@@ -263,11 +263,12 @@ bool Resolve_all(Run_files* r) {
   bool ok = true;
   for (std::size_t f = 0; f < r->files.size(); f++) {
     std::vector<File_name_use> uses = r->files[f].uses;
+    std::set<std::string> failed;  // said once, at the first use in the file
     for (const File_name_use& use : uses) {
-      if (r->files[f].targets.count(use.name)) continue;
+      if (r->files[f].targets.count(use.name) || failed.count(use.name)) continue;
       Reference_target target;
       if (Resolve(r, f, use, &target)) r->files[f].targets[use.name] = target;
-      else ok = false;
+      else ok = false, failed.insert(use.name);
     }
   }
   return ok;

@@ -968,7 +968,8 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
       {"PictureNotThere",
        [] {
          Make_dir("out");
-         Write_file("s.pov", "object { height_field { pot \"Land.pot\" } }\r\nobject { A }\r\n");
+         // said once, at its first use
+         Write_file("s.pov", "object { height_field { pot \"Land.pot\" } }\r\nobject { height_field { pot \"Land.pot\" } }\r\n");
        },
        "out s.pov",
        "zelvorink-adapt: s.pov:1:29: error: the pot file \"Land.pot\" is not there; searched: ., povray-include\n"
