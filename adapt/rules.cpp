@@ -425,6 +425,7 @@ void Adapt_hollow(Scene_edit* e, Adapt_run* run) {
   }
   if (!camera) cameras = run->cameras;
   else if (known) cameras.push_back(last);
+  long budget = Inside_budget(Size(*e));  // the time grows with the file, whatever it holds
   d = Depth();
   for (std::size_t p = 0; p + 1 < Size(*e); p++) {
     Step(&d, *e, p);
@@ -439,7 +440,7 @@ void Adapt_hollow(Scene_edit* e, Adapt_run* run) {
       else hollow = hollow || Word(*e, q) == "hollow";
     }
     bool inside = false;
-    for (const Point& at : cameras) inside = inside || Is_inside(*e, run->known, declared, p, at) == INSIDE_YES;
+    for (const Point& at : cameras) inside = inside || Is_inside(*e, run->known, declared, p, at, &budget) == INSIDE_YES;
     if (hollow || !inside) continue;
     Put_before(e, close, "hollow ");
     Count(run, CHANGE_HOLLOW);
