@@ -21,6 +21,8 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
   Scene_edit e;
   Read_scene(&e, text);
   Depth d;
+  bool camera = false;
+  Point last;  // of the file's cameras the last one: POV-Ray renders from it
   for (std::size_t p = 0; p < Size(e); p++) {
     Step(&d, e, p);
     std::string type;
@@ -30,8 +32,10 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
     }
     if (d.depth == 0 && Word(e, p) == "fog" && Is_mark(e, p + 1, '{')) run->fog = true;
     Point at;
-    if (d.depth == 0 && !(p > 0 && Is_mark(e, p - 1, '=')) && Camera_location(e, run->known, p, &at))
-      run->cameras.push_back(at);
+    if (d.depth == 0 && !(p > 0 && Is_mark(e, p - 1, '=')) && Word(e, p) == "camera" && Is_mark(e, p + 1, '{')) {
+      camera = Camera_location(e, run->known, p, &at);  // one not known hides the ones before it
+      last = at;
+    }
     if (!Is_declaration(e, p, d)) continue;
     Learn_value(e, p + 3, Word(e, p + 1), &run->known);
     // the first token of the value ("union", "sphere", "<", "1", ...)
@@ -39,6 +43,10 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
     if (!Word(e, p + 3).empty()) value = Word(e, p + 3);
     run->declared.emplace(Word(e, p + 1), value);
   }
+  Learn_bounds(e, run);
+  bool known = false;
+  for (const Point& c : run->cameras) known = known || (c.x == last.x && c.y == last.y && c.z == last.z);
+  if (camera && !known) run->cameras.push_back(last);
 }
 
 void Learn_library(const std::string& text, Adapt_run* run) {
@@ -54,6 +62,7 @@ void Learn_library(const std::string& text, Adapt_run* run) {
 // Declared names that POV-Ray 3.7 keeps for itself get a trailing "_"
 // (more if that name is a word of some file too, or taken otherwise).
 void Choose_new_names(Adapt_run* run, const std::vector<const std::string*>& texts) {
+  Choose_bound_twins(run, texts);
   std::map<std::string, std::set<std::size_t>> taken;  // name -> the numbers of "_" after it in some word
   for (const auto& d : run->declared)
     if (Is_povray37_word(d.first) && !Is_version1_keyword(d.first)) taken[d.first];
@@ -93,8 +102,14 @@ std::string Adapt_file(const std::string& text, Adapt_run* run) {
   // What 1.0 ignored becomes comments first, until nothing more does (a
   // token made a comment leaves its neighbours next to each other); the
   // text so far keeps its semicolons for the rules after it.
-  std::string ignored;
+  std::string ignored, twinned;
   const std::string* current = &text;
+  if (!run->twins.empty()) {  // the copies of declared objects that bounds use, without textures
+    Scene_edit e;
+    Read_scene(&e, text);
+    for (std::uint32_t s = 0; s < e.semicolons.size(); s++) e.kept.push_back(s);
+    if (Adapt_bound_twins(&e, run)) current = &(twinned = Write_copy(e));
+  }
   for (int round = 0; round < 8; round++) {
     Scene_edit e;
     Read_scene(&e, *current);
@@ -110,7 +125,7 @@ std::string Adapt_file(const std::string& text, Adapt_run* run) {
   Adapt_blocks(&e, run);
   Adapt_tokens(&e, run);
   Put_version(&e, run);
-  return Write_copy(e);
+  return Close_open_comment(Write_copy(e), run);
 }
 
 std::vector<Change_count> Changes_made(const Adapt_run& run) {

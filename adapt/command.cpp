@@ -41,7 +41,7 @@ const char Usage[] =
     "written, or a construct that cannot be adapted; then nothing is written.\n";
 
 int Usage_error(const std::string& why) {
-  std::fprintf(stderr, "zelvorink-adapt: %s\n", why.c_str());
+  Fail_run(why);
   std::fputs(Usage, stderr);
   return 2;
 }
@@ -94,8 +94,14 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
   o->files.assign(args.begin() + static_cast<long>(i) + 1, args.end());
   std::error_code ec;
   fs::file_status status = fs::status(o->out, ec);
-  if (!fs::exists(status)) return Fail(o->out, ec ? ec.message() : std::strerror(ENOENT));
-  if (!fs::is_directory(status)) return Fail(o->out, "not a folder");
+  if (status.type() == fs::file_type::not_found)
+    return Fail(o->out, "OUTDIR, the folder the copies go into, is not there: it must exist",
+                {"make it first (mkdir " + o->out + "); zelvorink-adapt makes no folder"});
+  if (!fs::exists(status))
+    return Fail(o->out, "OUTDIR, the folder the copies go into, cannot be looked at: " + ec.message());
+  if (!fs::is_directory(status))
+    return Fail(o->out, "OUTDIR, the folder the copies go into, is not a folder",
+                {"the first name after the options is OUTDIR, then the scene files"});
   for (const std::string& folder : o->folders)
     if (!fs::is_directory(folder, ec)) return Fail(folder, "not a folder (-L names folders to look for files in)");
   std::set<std::string> names;
@@ -139,7 +145,7 @@ int Finish(New_files* made, bool ok) {
   std::string failed, why;
   if (ok && Stop_requested()) {
     ok = false;
-    Fail("stopped", "nothing written");
+    Fail_run("stopped: nothing written");
   } else if (ok && !Put_in_place(made, &failed, &why)) {
     ok = false;
     Fail(failed, why);
@@ -153,6 +159,7 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
     if (!Add_file(r, path, Base_name(path))) return 2;
   if (!Resolve_all(r) || !Check_names(*r)) return 2;
+  for (Run_file& f : r->files) std::string().swap(f.original);  // no message shows a DKB file's own lines from here on
   std::vector<const std::string*> texts;
   for (const Run_file& f : r->files) texts.push_back(&f.text);
   Choose_new_names(&r->adapt, texts);
@@ -214,6 +221,7 @@ int Template_copies(const Options& o, New_files* made) {
   for (const std::string& path : o.files) {
     std::string text, why;
     if (!Read_whole_file(path, Max_read, &text, &why)) return Fail(path, why);
+    if (!Is_scene_text(path, text)) return 2;
     std::vector<Change_count> changes;
     std::vector<Template_problem> problems;
     std::string copy = Template_text(text, &changes, &problems);
@@ -246,6 +254,7 @@ int Template_copies(const Options& o, New_files* made) {
 }  // namespace
 
 int Adapt_command(const std::vector<std::string>& args) {
+  Start_reports();
   New_files made;
   try {
     Options options;
@@ -261,7 +270,7 @@ int Adapt_command(const std::vector<std::string>& args) {
   } catch (const std::bad_alloc&) {
     Remove_new(&made);
     Allow_signals();
-    std::fputs("zelvorink-adapt: out of memory: the files are too large for the memory this run may use\n", stderr);
+    std::fputs("zelvorink-adapt: error: out of memory: the files are too large for the memory this run may use\n", stderr);
     return 2;
   }
 }

@@ -50,16 +50,16 @@ bool Convert_step(New_files* n, const std::string& what, const std::string& prog
   int output = Make(n, final_name, why);
   int errors = output < 0 ? -1 : Make(n, std::string(), why);
   if (output < 0 || errors < 0) {
-    Close_file(input);
-    Close_file(output);
+    Close_fd(input);
+    Close_fd(output);
     return false;
   }
   *out = n->files[n->files.size() - 2].path;
   std::string errors_path = n->files.back().path;
   int status = Run_program({program}, input, output, errors);
-  Close_file(input);
+  Close_fd(input);
   bool closed = Close_written(output, why);
-  Close_file(errors);
+  Close_fd(errors);
   if (status == -2) {
     *why = what + " needs netpbm's " + program +
            " to become a PNG picture, and it is not installed (Debian, Ubuntu: apt-get install netpbm)";

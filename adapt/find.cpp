@@ -114,12 +114,32 @@ std::string Povray_include_folder() {
   return std::string();
 }
 
+std::vector<std::string> Endings_of(const std::string& type) {
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> endings = {
+      {"include", {".inc"}}, {"ttf", {".ttf"}}, {"gif", {".gif"}}, {"tga", {".tga"}}, {"iff", {".iff"}},
+      {"png", {".png"}}, {"ppm", {".ppm"}}, {"pgm", {".pgm"}}, {"jpeg", {".jpg", ".jpeg"}},
+      {"tiff", {".tif", ".tiff"}}, {"sys", {".bmp"}}, {"exr", {".exr"}}, {"hdr", {".hdr"}}, {"pot", {".pot"}},
+      {"df3", {".df3"}}};
+  for (const auto& e : endings)
+    if (e.first == type) return e.second;
+  return {};
+}
+
 bool Find_named_file(const std::string& written, const std::string& beside, const Search_places& places,
-                     Found_file* found, std::vector<std::string>* searched, std::string* why) {
+                     Found_file* found, std::vector<std::string>* searched, std::string* why,
+                     const std::vector<std::string>& endings) {
   std::vector<std::vector<std::string>> forms = Forms(written);
   if (forms.empty()) {
     *why = "\"" + written + "\" names no file";
     return false;
+  }
+  for (std::size_t i = 0, n = forms.size(); i < n; i++) {
+    for (const std::string& ending : endings) {
+      const std::string& last = forms[i].back();
+      if (last.size() >= ending.size() && Same_ignoring_case(last.substr(last.size() - ending.size()), ending)) continue;
+      forms.push_back(forms[i]);
+      forms.back().back() += ending;
+    }
   }
   std::vector<std::string> folders = {beside.empty() ? std::string(".") : beside};
   folders.insert(folders.end(), places.folders.begin(), places.folders.end());

@@ -37,10 +37,17 @@ struct Found_file {
   bool library = false;  // in POV-Ray's own folder
 };
 
+/// The endings POV-Ray 3.7 puts after a name of the kind `type` (the word
+/// before it: "include", "ttf", "gif", ...) that names no file as written:
+/// "cyrvetic" is the font cyrvetic.ttf, "colors" the include file colors.inc.
+std::vector<std::string> Endings_of(const std::string& type);
+
 /// Looks for the file `written` names, beside `beside` (the folder of the
-/// file that names it) first. True when found; else false with the places
+/// file that names it) first; in each place as written, then with each of
+/// `endings` after it. True when found; else false with the places
 /// searched in *searched, or the reason in *why (an ambiguous name).
 bool Find_named_file(const std::string& written, const std::string& beside, const Search_places& places,
-                     Found_file* found, std::vector<std::string>* searched, std::string* why);
+                     Found_file* found, std::vector<std::string>* searched, std::string* why,
+                     const std::vector<std::string>& endings = {});
 
 #endif

@@ -77,7 +77,8 @@ struct Looking {
   const Scene_edit& e;
   const Known_values& known;
   const std::map<std::string, std::size_t>& declared;
-  long* steps;  // shapes looked at so far
+  long* steps;   // shapes looked at so far
+  long* budget;  // tokens the file's questions may still look at
 };
 
 Inside Is_inside_at(const Looking& l, std::size_t p, Point at, int depth);
@@ -86,7 +87,11 @@ Inside Is_inside_at(const Looking& l, std::size_t p, Point at, int depth);
 Inside Name_inside(const Looking& l, const std::string& name, Point at, int depth) {
   auto d = l.declared.find(name);
   if (d == l.declared.end() || depth > Max_depth) return INSIDE_UNKNOWN;
-  return Is_inside_at(l, d->second, at, depth + 1);
+  // looked into anew for every object that names it: paid from the file's budget
+  std::size_t p = d->second;
+  if (Is_mark(l.e, p + 1, '{')) *l.budget -= static_cast<long>(Close_of(l.e, p + 1) - p);
+  if (*l.budget < 0) return INSIDE_UNKNOWN;
+  return Is_inside_at(l, p, at, depth + 1);
 }
 
 Inside Not(Inside i) { return i == INSIDE_YES ? INSIDE_NO : i == INSIDE_NO ? INSIDE_YES : INSIDE_UNKNOWN; }
@@ -121,6 +126,7 @@ Inside Is_inside_at(const Looking& l, std::size_t p, Point at, int depth) {
   std::string w = Word(e, p);
   if (!Is_mark(e, p + 1, '{') || Close_of(e, p + 1) >= Size(e) || depth > Max_depth || ++*l.steps > Max_steps)
     return INSIDE_UNKNOWN;
+
   std::vector<Transformation> ts;
   bool inverse = false;
   if (!Transformations(e, l.known, p + 1, &ts, &inverse)) return INSIDE_UNKNOWN;
@@ -248,7 +254,9 @@ void Learn_value(const Scene_edit& e, std::size_t p, const std::string& name, Kn
 }
 
 Inside Is_inside(const Scene_edit& e, const Known_values& known, const std::map<std::string, std::size_t>& declared,
-                 std::size_t p, const Point& at) {
+                 std::size_t p, const Point& at, long* budget) {
   long steps = 0;
-  return Is_inside_at(Looking{e, known, declared, &steps}, p, at, 0);
+  return Is_inside_at(Looking{e, known, declared, &steps, budget}, p, at, 0);
 }
+
+long Inside_budget(std::size_t size) { return 64 * static_cast<long>(size) + 1000000; }

@@ -49,8 +49,14 @@ enum Inside { INSIDE_NO, INSIDE_YES, INSIDE_UNKNOWN };
 
 /// Whether `at` lies inside the object or shape whose keyword is at p (its
 /// block follows), `declared` giving the positions of the values of the
-/// file's own declarations.
+/// file's own declarations. A declared shape is looked into anew for every
+/// object that names it: the questions of one file share a `budget` of
+/// tokens for that, and once it is spent, the answer for a declared shape
+/// is unknown.
 Inside Is_inside(const Scene_edit& e, const Known_values& known, const std::map<std::string, std::size_t>& declared,
-                 std::size_t p, const Point& at);
+                 std::size_t p, const Point& at, long* budget);
+
+/// The budget of a file of `size` tokens: a few times its size.
+long Inside_budget(std::size_t size);
 
 #endif

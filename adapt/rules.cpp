@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 
 #include "adapt/patterns.h"
 #include "adapt/words.h"
@@ -24,6 +25,8 @@ const char* const Change_text[CHANGE_COUNT] = {
     "hollow added to an object around the camera (with fog, which 3.7 leaves out inside a solid object)",
     "texture name that POV-Ray 3.7 declares as a pigment, finish or normal -> pigment { name } ...",
     "texture in bounded_by or clipped_by -> comment",
+    "declared object with a texture in bounded_by or clipped_by -> a copy of it without the texture",
+    "colour items before a colour name -> comment (1.0's name set the whole colour, 3.7 takes it first only)",
     "tiles texture: its finish and normal -> into each tile",
     "frequency or phase without a normal pattern -> comment",
     "once in a texture -> comment",
@@ -38,6 +41,7 @@ const char* const Change_text[CHANGE_COUNT] = {
     "stones.inc -> stoneold.inc",
     "iff picture -> png",
     "dump picture -> png",
+    "comment never closed -> closed at the end of the file",
     "#version 1.0; put in front",
 };
 
@@ -364,23 +368,64 @@ void Adapt_bound(Scene_edit* e, Adapt_run* run, std::size_t p) {
   }
 }
 
+// Whether `name` stands for a colour: declared as one in the run, or in
+// POV-Ray 3.7's own include files.
+bool Is_colour_name(const Adapt_run& run, const std::string& name) {
+  std::string kind = Declared_as(run, name);
+  if (kind.empty()) kind = Library_kind(run, name);
+  return One_of(kind, {"color", "colour", "rgb", "rgbf", "rgbt", "rgbft"});
+}
+
+// "color filter 0.7 DarkGreen filter 0.7": 1.0 read a colour's items in any
+// order, a colour name setting all of the colour (its filter too); 3.7
+// takes a name first only and stops at one after other items. The items
+// before the last name, which it set anew, become comments.
+void Adapt_colour_items(Scene_edit* e, Adapt_run* run, std::size_t p) {
+  std::size_t q = p + 1, last_name = 0;
+  bool found = false;
+  while (q < Size(*e)) {
+    const std::string w = Word(*e, q);
+    if (One_of(w, {"red", "green", "blue", "alpha", "filter"})) {
+      std::size_t end = Value_end(*e, *run, q);
+      if (end == q) break;
+      q = end + 1;
+    } else if (Is_name_at(*e, *run, q) && Is_colour_name(*run, w)) {
+      last_name = q++;
+      found = true;
+    } else {
+      break;
+    }
+  }
+  if (found && last_name > p + 1 && Comment_out(e, p + 1, last_name - 1)) Count(run, CHANGE_COLOUR_ORDER);
+}
+
 // With fog in the scene, an object the camera stands inside gets hollow:
 // 3.7 leaves fog out along a ray inside a solid object, so a camera inside
 // a plane (a sky) or a sphere around the scene saw no fog at all, which
-// 1.0 showed. The cameras are the file's own, or those of the run for a
-// file without one (an include file). Light sources stay as they are.
+// 1.0 showed. The camera is the file's last one (POV-Ray renders from the
+// last camera of a scene), or for a file without one (an include file) the
+// last one of each file of the run that has one. Light sources stay as
+// they are. Each object is looked at once for each camera: the time grows
+// with the file, not with cameras times objects.
 void Adapt_hollow(Scene_edit* e, Adapt_run* run) {
   std::map<std::string, std::size_t> declared;
   std::vector<Point> cameras;
+  bool camera = false, known = false;  // the file has a camera; the last one's place is known
+  Point last;
   Depth d;
   for (std::size_t p = 0; p < Size(*e); p++) {
     Step(&d, *e, p);
-    Point at;
-    if (Is_declaration(*e, p, d)) declared[Word(*e, p + 1)] = p + 3;
-    else if (d.depth == 0 && !(p > 0 && Is_mark(*e, p - 1, '=')) && Camera_location(*e, run->known, p, &at))
-      cameras.push_back(at);
+    if (Is_declaration(*e, p, d)) {
+      declared[Word(*e, p + 1)] = p + 3;
+    } else if (d.depth == 0 && !(p > 0 && Is_mark(*e, p - 1, '=')) && Word(*e, p) == "camera" &&
+               Is_mark(*e, p + 1, '{')) {
+      camera = true;
+      known = Camera_location(*e, run->known, p, &last);
+    }
   }
-  if (cameras.empty()) cameras = run->cameras;
+  if (!camera) cameras = run->cameras;
+  else if (known) cameras.push_back(last);
+  long budget = Inside_budget(Size(*e));  // the time grows with the file, whatever it holds
   d = Depth();
   for (std::size_t p = 0; p + 1 < Size(*e); p++) {
     Step(&d, *e, p);
@@ -395,12 +440,143 @@ void Adapt_hollow(Scene_edit* e, Adapt_run* run) {
       else hollow = hollow || Word(*e, q) == "hollow";
     }
     bool inside = false;
-    for (const Point& at : cameras) inside = inside || Is_inside(*e, run->known, declared, p, at) == INSIDE_YES;
+    for (const Point& at : cameras) inside = inside || Is_inside(*e, run->known, declared, p, at, &budget) == INSIDE_YES;
     if (hollow || !inside) continue;
     Put_before(e, close, "hollow ");
     Count(run, CHANGE_HOLLOW);
   }
 }
+
+}  // namespace
+
+// --- Bounds of declared objects with a texture ---------------------------------
+
+namespace {
+
+// The last position of the value of the declaration at p, or p + 3 when it is
+// no block ("declare A = B").
+std::size_t Value_last(const Scene_edit& e, std::size_t p) {
+  std::size_t v = p + 3;
+  return Is_mark(e, v + 1, '{') && !Word(e, v).empty() ? Close_of(e, v + 1) : v;
+}
+
+// A texture or a part of one (later versions' pigment, finish, normal, material), which 3.7 refuses in a bound.
+bool Is_surface_block(const Scene_edit& e, std::size_t q) {
+  return One_of(Word(e, q), {"texture", "pigment", "finish", "normal", "material"}) && Is_mark(e, q + 1, '{');
+}
+
+bool Could_be_name(const Scene_edit& e, std::size_t q) {
+  const std::string w = Word(e, q);
+  return !w.empty() && !Is_version1_keyword(w) && !(q > 0 && Is_mark(e, q - 1, '#'));
+}
+
+}  // namespace
+
+void Learn_bounds(const Scene_edit& e, Adapt_run* run) {
+  Depth d;
+  for (std::size_t p = 0; p + 1 < Size(e); p++) {
+    Step(&d, e, p);
+    const std::string w = Word(e, p);
+    if ((w == "bounded_by" || w == "clipped_by") && Is_mark(e, p + 1, '{')) {
+      std::size_t end = Close_of(e, p + 1);
+      for (std::size_t q = p + 2; q < end; q++)
+        if (Could_be_name(e, q)) run->bound_names.insert(Word(e, q));
+    }
+    if (!Is_declaration(e, p, d) || p + 3 >= Size(e)) continue;
+    std::size_t last = Value_last(e, p);
+    if (last >= Size(e)) continue;
+    Bound_value value;
+    if (last == p + 3) {
+      if (!Could_be_name(e, last)) continue;
+      value.names.push_back(Word(e, last));
+    }
+    for (std::size_t q = p + 4; q < last; q++) {
+      value.texture = value.texture || Is_surface_block(e, q);
+      if (Could_be_name(e, q)) value.names.push_back(Word(e, q));
+    }
+    run->values[Word(e, p + 1)] = value;
+  }
+}
+
+void Choose_bound_twins(Adapt_run* run, const std::vector<const std::string*>& texts) {
+  // what holds a texture, itself or in a declared object it holds
+  std::map<std::string, bool> textured;
+  std::function<bool(const std::string&, int)> holds = [&](const std::string& name, int depth) {
+    auto known = textured.find(name);
+    if (known != textured.end()) return known->second;
+    auto v = run->values.find(name);
+    textured[name] = false;  // a name that holds itself holds no texture through itself
+    bool t = v != run->values.end() && depth < 64 &&
+             (v->second.texture || std::any_of(v->second.names.begin(), v->second.names.end(),
+                                               [&](const std::string& n) { return holds(n, depth + 1); }));
+    textured[name] = t;
+    return t;
+  };
+  std::vector<std::string> needed;
+  for (const std::string& name : run->bound_names)
+    if (holds(name, 0)) needed.push_back(name);
+  std::set<std::string> chosen;
+  for (std::size_t i = 0; i < needed.size(); i++) {  // and the ones they hold
+    if (!chosen.insert(needed[i]).second) continue;
+    for (const std::string& n : run->values[needed[i]].names)
+      if (holds(n, 0)) needed.push_back(n);
+  }
+  if (chosen.empty()) return;
+  std::set<std::string> words;
+  for (const std::string* text : texts) {
+    for (std::size_t at = 0; at < text->size();) {
+      Scene_token t = Next_scene_token(*text, at);
+      at += t.length;
+      if (t.kind == SCENE_WORD) words.insert(text->substr(t.start, t.length));
+    }
+  }
+  for (const std::string& name : chosen) {
+    std::string twin = name + "_bound";
+    while (words.count(twin) || run->declared.count(twin) || Is_povray37_word(twin)) twin += "_";
+    words.insert(twin);
+    run->twins[name] = twin;
+    auto d = run->declared.find(name);
+    if (d != run->declared.end()) run->declared.emplace(twin, d->second);
+  }
+}
+
+bool Adapt_bound_twins(Scene_edit* e, Adapt_run* run) {
+  if (run->twins.empty()) return false;
+  std::size_t edits = e->edits.size();
+  Depth d;
+  for (std::size_t p = 0; p + 1 < Size(*e); p++) {
+    Step(&d, *e, p);
+    const std::string w = Word(*e, p);
+    if ((w == "bounded_by" || w == "clipped_by") && Is_mark(*e, p + 1, '{')) {
+      std::size_t end = Close_of(*e, p + 1);
+      for (std::size_t q = p + 2; q < end; q++) {
+        auto twin = run->twins.find(Word(*e, q));
+        if (twin != run->twins.end() && Could_be_name(*e, q)) Replace(e, q, twin->second);
+      }
+      continue;
+    }
+    if (!Is_declaration(*e, p, d) || p + 3 >= Size(*e)) continue;
+    auto twin = run->twins.find(Word(*e, p + 1));
+    std::size_t last = Value_last(*e, p);
+    if (twin == run->twins.end() || last >= Size(*e)) continue;
+    // the value once more on the same line, its textures left out and the names it holds their copies
+    std::string value;
+    for (std::size_t q = p + 3; q <= last; q++) {
+      if (Is_surface_block(*e, q)) {
+        q = Close_of(*e, q + 1);
+        continue;
+      }
+      auto held = run->twins.find(Word(*e, q));
+      bool glued = Is_mark(*e, q, '>') || Is_mark(*e, q, ',') || (q > p + 3 && Is_mark(*e, q - 1, '<'));
+      value += (glued ? "" : " ") + (held != run->twins.end() && Could_be_name(*e, q) ? held->second : Token_text(*e, q));
+    }
+    Put_after(e, last, " #declare " + twin->second + " =" + value);
+    Count(run, CHANGE_BOUND_TWIN);
+  }
+  return e->edits.size() > edits;
+}
+
+namespace {
 
 // --- Single tokens ---------------------------------------------------------
 
@@ -503,8 +679,9 @@ void Adapt_tokens(Scene_edit* e, Adapt_run* run) {
 bool Adapt_ignored(Scene_edit* e, Adapt_run* run) {
   std::size_t edits = e->edits.size();
   for (std::size_t p = 0; p + 1 < Size(*e); p++) {
-    if (!Is_mark(*e, p + 1, '{')) continue;
     const std::string w = Word(*e, p);
+    if ((w == "color" || w == "colour") && !(p > 0 && Is_mark(*e, p - 1, '#'))) Adapt_colour_items(e, run, p);
+    if (!Is_mark(*e, p + 1, '{')) continue;
     if (w == "texture") Adapt_texture(e, run, p, true);
     else if (w == "bounded_by" || w == "clipped_by") Adapt_bound(e, run, p);
   }
@@ -520,6 +697,21 @@ void Adapt_blocks(Scene_edit* e, Adapt_run* run) {
     if (!w.empty()) Adapt_shape_block(e, run, p);
   }
   if (run->fog) Adapt_hollow(e, run);
+}
+
+std::string Close_open_comment(std::string copy, Adapt_run* run) {
+  Scene_token last{SCENE_BLANK, 0, 0};
+  for (std::size_t at = 0; at < copy.size(); at += last.length) last = Next_scene_token(copy, at);
+  int depth = Open_comments(copy, last);
+  if (depth <= 0) return copy;
+  std::size_t end = copy.size();
+  if (end > last.start + 2 && copy[end - 1] == '\n') end--;
+  if (end > last.start + 2 && copy[end - 1] == '\r') end--;
+  std::string close;
+  for (int i = 0; i < depth; i++) close += " */";
+  copy.insert(end, close);
+  Count(run, CHANGE_OPEN_COMMENT);
+  return copy;
 }
 
 // "#version 1.0;" in front, so that the copy renders the same with or

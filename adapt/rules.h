@@ -4,6 +4,7 @@
 #define ZELVORINK_ADAPT_RULES_H
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,10 @@
 enum Change {
   CHANGE_DECLARE, CHANGE_INCLUDE, CHANGE_VERSION_HASH, CHANGE_SEMICOLON, CHANGE_ALPHA, CHANGE_COMPOSITE,
   CHANGE_SHAPE_NAME, CHANGE_MEMBER_NAME, CHANGE_DIFFERENCE_NAME, CHANGE_FOG, CHANGE_HOLLOW,
-  CHANGE_KIND, CHANGE_BOUND_TEXTURE, CHANGE_TILES, CHANGE_WAVE_ALONE, CHANGE_ONCE,
+  CHANGE_KIND, CHANGE_BOUND_TEXTURE, CHANGE_BOUND_TWIN, CHANGE_COLOUR_ORDER, CHANGE_TILES, CHANGE_WAVE_ALONE, CHANGE_ONCE,
   CHANGE_MAP_AXES, CHANGE_TRIANGLE_WAVE, CHANGE_GRADIENT, CHANGE_TURBULENCE,
   CHANGE_CASE_SWITCH, CHANGE_CASE_KEYWORD, CHANGE_CASE_NAME, CHANGE_FILE_NAME, CHANGE_STONES,
-  CHANGE_IFF, CHANGE_DUMP, CHANGE_VERSION,
+  CHANGE_IFF, CHANGE_DUMP, CHANGE_OPEN_COMMENT, CHANGE_VERSION,
   CHANGE_COUNT
 };
 
@@ -34,6 +35,13 @@ struct Reference_target {
   bool to_png = false;
 };
 
+/// A declared object, for the bounds: whether a texture stands in it, and
+/// the names it holds.
+struct Bound_value {
+  bool texture = false;
+  std::vector<std::string> names;
+};
+
 /// What the files of one run share.
 struct Adapt_run {
   std::map<std::string, std::string> declared;  // declared name -> first token of its value
@@ -46,7 +54,22 @@ struct Adapt_run {
   Known_values known;                           // declared vectors, numbers and cameras
   std::vector<Point> cameras;                   // where the cameras of the run stand
   std::map<std::string, Reference_target> targets;  // of the file being adapted: file name as written -> target
+  std::map<std::string, Bound_value> values;    // declared objects of the run, for the bounds
+  std::set<std::string> bound_names;            // names in a bounded_by or clipped_by
+  std::map<std::string, std::string> twins;     // declared object -> its copy without textures, for the bounds
 };
+
+/// First pass: the declared objects of a file, and the names in its bounds.
+void Learn_bounds(const Scene_edit& e, Adapt_run* run);
+
+/// Between the passes: the copies without textures that the bounds need
+/// (a declared object with a texture in a bounded_by or clipped_by: 1.0
+/// never used the texture, 3.7 stops), named so that no file has the name.
+void Choose_bound_twins(Adapt_run* run, const std::vector<const std::string*>& texts);
+
+/// Second pass, first of all: after each such declaration its copy without
+/// textures, and in the bounds the copy's name; true when something changed.
+bool Adapt_bound_twins(Scene_edit* e, Adapt_run* run);
 
 /// Counts one change of a kind.
 void Count(Adapt_run* run, int change, long times = 1);
@@ -60,6 +83,11 @@ bool Adapt_ignored(Scene_edit* e, Adapt_run* run);
 /// The rewrites of blocks and the ones of single tokens (after the blocks).
 void Adapt_blocks(Scene_edit* e, Adapt_run* run);
 void Adapt_tokens(Scene_edit* e, Adapt_run* run);
+
+/// The copy with a block comment that the file never closes closed at its
+/// end, before its last line end (1.0 read the rest of the file as part of
+/// it, 3.7 stops at the end).
+std::string Close_open_comment(std::string copy, Adapt_run* run);
 
 /// "#version 1.0;" in front, unless the file sets a version itself.
 void Put_version(Scene_edit* e, Adapt_run* run);

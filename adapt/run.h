@@ -24,6 +24,7 @@ struct Run_file {
   std::string name;    // its copy's
   Scene_language language;
   std::string text;    // in the 1.0 language
+  std::string original;  // a DKB file's own text, for its messages (else empty)
   std::vector<File_name_use> uses;
   std::map<std::string, Reference_target> targets;
 };
@@ -42,9 +43,13 @@ struct Run_files {
   std::vector<Run_file> files;
   std::vector<Data_file> data;
   std::map<std::string, std::size_t> file_of, data_of;  // identity -> index
+  std::vector<std::size_t> included_by;                  // per file: the file that first named it, or none
   std::map<std::string, std::string> library_names;     // lower-case name -> the library file's path
   std::set<std::string> library_read;
 };
+
+/// No file of the run.
+constexpr std::size_t NO_RUN_FILE = static_cast<std::size_t>(-1);
 
 /// The largest file a run reads.
 extern const std::size_t Max_read;
@@ -55,9 +60,30 @@ std::string Base_name(const std::string& path);
 /// ASCII letters in lower case.
 std::string Lower(std::string text);
 
-/// Reads a file of the run (once) into the 1.0 language and learns it;
-/// false after saying why not.
-bool Add_file(Run_files* r, const std::string& path, const std::string& name);
+/// Whether a file's text can be a scene at all; false after saying why not
+/// (a binary file).
+bool Is_scene_text(const std::string& path, const std::string& text);
+
+/// Says what is wrong at `offset` of the 1.0 text of file f, showing the
+/// line of the file as it was written.
+void Report_in(const Run_file& f, std::size_t offset, const std::string& message,
+               const std::vector<std::string>& notes = {});
+
+/// The same as a warning.
+void Report_in_as_warning(const Run_file& f, std::size_t offset, const std::string& message,
+                          const std::vector<std::string>& notes = {});
+
+/// Warns of a block comment or a block of file f not closed at its end.
+void Warn_of_open_ends(const Run_file& f);
+
+/// Warns where the include file g that file f names (`use`) is f itself,
+/// or one from which the includes lead to f.
+void Warn_of_self_include(const Run_files& r, std::size_t f, std::size_t g, const File_name_use& use);
+
+/// Reads a file of the run (once) into the 1.0 language and learns it
+/// (`included_by`: the file that names it, none for a file given); false
+/// after saying why not.
+bool Add_file(Run_files* r, const std::string& path, const std::string& name, std::size_t included_by = NO_RUN_FILE);
 
 /// Finds every file named by a file of the run, the files found in turn
 /// too; false after saying which are not there.

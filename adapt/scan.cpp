@@ -101,3 +101,18 @@ std::vector<Scene_token> Scan_scene(const std::string& text) {
 }
 
 bool Is_trivia(const Scene_token& token) { return token.kind == SCENE_BLANK || token.kind == SCENE_COMMENT; }
+
+int Open_comments(const std::string& text, const Scene_token& token) {
+  if (token.kind != SCENE_COMMENT || token.length < 2 || text[token.start + 1] != '*') return 0;
+  int depth = 0;
+  for (std::size_t i = token.start; i + 1 < token.start + token.length; i++) {
+    if (text[i] == '/' && text[i + 1] == '*') {
+      depth++;
+      i++;
+    } else if (text[i] == '*' && text[i + 1] == '/') {
+      depth--;
+      i++;
+    }
+  }
+  return depth;
+}

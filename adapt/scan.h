@@ -37,6 +37,10 @@ Scene_token Next_scene_token(const std::string& text, std::size_t at);
 /// Cuts the whole of `text` (at most Max_scene_size bytes) into tokens.
 std::vector<Scene_token> Scan_scene(const std::string& text);
 
+/// How many block comments the comment `token` leaves open at its end
+/// ("/*" and "*/" nest): 0 for one closed, and for a line comment.
+int Open_comments(const std::string& text, const Scene_token& token);
+
 /// Blanks and comments: what the scene language skips between tokens.
 bool Is_trivia(const Scene_token& token);
 

@@ -8,12 +8,12 @@ bool Read_whole_file(const std::string& path, std::size_t limit, std::string* by
   for (;;) {
     long got = Read_some(fd, buffer, sizeof buffer, why);
     if (got <= 0) {
-      Close_file(fd);
+      Close_fd(fd);
       return got == 0;
     }
     if (bytes->size() + static_cast<std::size_t>(got) > limit) {
       *why = "larger than zelvorink-adapt takes (" + std::to_string(limit) + " bytes)";
-      Close_file(fd);
+      Close_fd(fd);
       return false;
     }
     bytes->append(buffer, static_cast<std::size_t>(got));

@@ -38,7 +38,7 @@ int Open_for_reading(const std::string& path, std::string* why);
 long Read_some(int fd, char* buffer, std::size_t n, std::string* why);
 
 /// Closes a descriptor of the calls above.
-void Close_file(int fd);
+void Close_fd(int fd);
 
 /// Puts `from` in the place of `to` in one step (the name `to` then names
 /// the new file; a link of that name is replaced, never followed).

@@ -87,7 +87,7 @@ long Read_some(int fd, char* buffer, std::size_t n, std::string* why) {
   }
 }
 
-void Close_file(int fd) {
+void Close_fd(int fd) {
   if (fd >= 0) close(fd);
 }
 

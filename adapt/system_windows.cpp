@@ -89,7 +89,7 @@ long Read_some(int fd, char* buffer, std::size_t n, std::string* why) {
   return got;
 }
 
-void Close_file(int fd) {
+void Close_fd(int fd) {
   if (fd >= 0) _close(fd);
 }
 

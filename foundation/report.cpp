@@ -10,6 +10,7 @@
 #include "foundation/platform.h"
 #include "foundation/source.h"
 
+static char Program[64] = "zelvorink";  // the name in front of every line
 static char Name[STREAM_NAME_SIZE];  // the description's name, or "" for none
 static bool Utf8_shown;              // standard error shows code page 437 as UTF-8
 static bool Error_begun;
@@ -46,6 +47,8 @@ static void Write_out_report() {
   }
   Out_fill = 0;
 }
+
+void Report_program(const char* name) { std::snprintf(Program, sizeof Program, "%s", name); }
 
 void Report_start(const char* name, const Stream* description) {
   std::snprintf(Name, sizeof Name, "%s", name ? name : "");
@@ -156,7 +159,8 @@ static void Show_line(const Source_place& l, long long at, long long end) {
   unsigned char bytes[WIDTH + 1];
   std::size_t n = Source_read(from, bytes, sizeof bytes);
   std::size_t stop = 0;
-  while (stop < n && bytes[stop] != '\n') stop++;
+  bool cr_ends = Source_cr_ends_lines();
+  while (stop < n && bytes[stop] != '\n' && !(cr_ends && bytes[stop] == '\r')) stop++;
   bool cut_back = stop == sizeof bytes;
   if (cut_back) stop = WIDTH;
   if (!cut_back && stop > 0 && stop < n && bytes[stop - 1] == '\r') stop--;  // the CR of a CR LF line end
@@ -195,16 +199,19 @@ static void Show_line(const Source_place& l, long long at, long long end) {
 }
 
 // "zelvorink: FILE:LINE:COL: <kind>: <text>" and the source line, or without
-// a place that can be shown "zelvorink: FILE: <kind>: <text>".
+// a place that can be shown "zelvorink: FILE: <kind>: <text>" (without a
+// file "zelvorink: <kind>: <text>").
 static void Message(const char* kind, Place p, const char* text, bool with_line) {
   Source_place l;
   long long at;
-  const char* name = Name[0] ? Shown_name(Name) : "zelvorink";
-  if (Locate(p, &l, &at)) {
-    Say("zelvorink: %s:%lld:%lld: %s: %s\n", name, l.line, l.column, kind, text);
+  const char* name = Name[0] ? Shown_name(Name) : nullptr;
+  if (name && Locate(p, &l, &at)) {
+    Say("%s: %s:%lld:%lld: %s: %s\n", Program, name, l.line, l.column, kind, text);
     if (with_line && Source_size() != 0) Show_line(l, at, p.end > p.at ? p.end : at + 1);
+  } else if (name) {
+    Say("%s: %s: %s: %s\n", Program, name, kind, text);
   } else {
-    Say("zelvorink: %s: %s: %s\n", name, kind, text);
+    Say("%s: %s: %s\n", Program, kind, text);
   }
 }
 
@@ -217,16 +224,16 @@ static void Write_warning(const Warning* w) {
   else
     std::snprintf(text, sizeof text, "%s", w->text);
   if (w->about_file)
-    Say("zelvorink: %s: warning: %s\n", Shown_name(w->file), text);
+    Say("%s: %s: warning: %s\n", Program, Shown_name(w->file), text);
   else
     Message("warning", w->first, text, true);
   if (!w->note[0]) return;
   Source_place l;
   long long at;
   if (Locate(w->note_at, &l, &at))
-    Say("zelvorink: %s:%lld:%lld: note: %s\n", Shown_name(Name), l.line, l.column, w->note);
+    Say("%s: %s:%lld:%lld: note: %s\n", Program, Shown_name(Name), l.line, l.column, w->note);
   else
-    Say("zelvorink: note: %s\n", w->note);
+    Say("%s: note: %s\n", Program, w->note);
 }
 
 // The warnings not in the output yet.
@@ -298,7 +305,7 @@ void Report_error(Place p, const char* format, ...) {
 
 void Report_file_error(const char* name, const char* format, ...) {
   Begin_error();
-  Say("zelvorink: %s: error: ", Shown_name(name));
+  Say("%s: %s: error: ", Program, Shown_name(name));
   va_list args;
   va_start(args, format);
   Say_v(format, args);
@@ -306,8 +313,21 @@ void Report_file_error(const char* name, const char* format, ...) {
   Say("\n");
 }
 
+void Report_warning(Place p, const char* format, ...) {
+  Say_warnings();
+  va_list args;
+  va_start(args, format);
+  Message_v("warning", p, true, format, args);
+  va_end(args);
+}
+
+void Report_flush() {
+  Say_warnings();
+  Write_out_report();
+}
+
 void Report_note(const char* format, ...) {
-  Say("zelvorink: note: ");
+  Say("%s: note: ", Program);
   va_list args;
   va_start(args, format);
   Say_v(format, args);

@@ -7,7 +7,10 @@
 // line with ^~~~ under the span, then notes. The words come from the room
 // that raises a code or sees a warning (reader, variables, scene, driver),
 // which builds its diagnostic just before it calls error(); error() writes
-// it out. Nothing is built in a run without an error or a warning.
+// it out. Nothing is built in a run without an error or a warning. Another
+// program on this foundation (zelvorink-adapt) names itself with
+// Report_program, gives the text of each file with Source_start_text and
+// writes each diagnostic out itself (Report_flush).
 //
 // Bytes of the description are shown by one rule, in quoted words and source
 // lines alike: printable ASCII as it is; bytes 128 to 255 as the characters
@@ -31,8 +34,14 @@ struct Place {
 inline Place Span(long long at, long long end = -1) { return Place{at, end}; }
 constexpr Place NO_PLACE{-1, -1};
 
+/// The program's name in front of every line: "zelvorink" unless another
+/// program on this foundation names itself.
+void Report_program(const char* name);
+
 /// Starts the report of a run on the description `name` (null: none), read
 /// through `description`; forgets every error and warning of a run before.
+/// A program that holds its text in memory then names it with
+/// Source_start_text (foundation/source.h).
 void Report_start(const char* name, const Stream* description);
 
 /// Begins the diagnostic of the error that is about to end the run: the
@@ -42,6 +51,15 @@ void Report_error(Place p, const char* format, ...) PRINTF_LIKE(2, 3);
 
 /// Begins it as an error about the file `name` itself: "zelvorink: NAME: error: ...".
 void Report_file_error(const char* name, const char* format, ...) PRINTF_LIKE(2, 3);
+
+/// Begins a warning at once, to which notes may follow: "zelvorink:
+/// FILE:LINE:COL: warning: <text>" and the source line (for a program
+/// that says each warning where it sees it, not once per kind).
+void Report_warning(Place p, const char* format, ...) PRINTF_LIKE(2, 3);
+
+/// Writes out what has been begun (errors, warnings and their notes) and
+/// goes on: for a program that reports more than one thing and ends itself.
+void Report_flush();
 
 /// A note to the error or warning begun last: "zelvorink: note: ...", or
 /// with a place of its own "zelvorink: FILE:LINE:COL: note: ...".

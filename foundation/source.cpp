@@ -8,15 +8,31 @@
 
 static const Stream* Description;
 static long long Position;  // where the next read of the description's file begins; -1: unknown
+static const char* Text;    // or the text in memory
+static std::size_t Text_size;
+static bool Cr_ends_lines;
 
 void Source_start(const Stream* description) {
   Description = description;
   Position = -1;
+  Text = nullptr;
+  Text_size = 0;
+  Cr_ends_lines = false;
 }
 
-static bool Readable() { return Description && Description->fd >= 0; }
+void Source_start_text(const char* bytes, std::size_t n, bool cr_ends_lines) {
+  Source_start(nullptr);
+  Text = bytes;
+  Text_size = n;
+  Cr_ends_lines = cr_ends_lines;
+}
+
+bool Source_cr_ends_lines() { return Cr_ends_lines; }
+
+static bool Readable() { return Text || (Description && Description->fd >= 0); }
 
 long long Source_size() {
+  if (Text) return static_cast<long long>(Text_size);
   if (!Readable()) return -1;
   long long kept;
   if (Kept_bytes(&kept))  // all of it only once the pipe has ended, not at a Ctrl-Z
@@ -50,6 +66,12 @@ static std::size_t Read_file_at(long long at, unsigned char* buffer, std::size_t
 
 std::size_t Source_read(long long at, unsigned char* buffer, std::size_t n) {
   if (!Readable() || at < 0) return 0;
+  if (Text) {
+    if (at >= static_cast<long long>(Text_size)) return 0;
+    std::size_t k = Text_size - static_cast<std::size_t>(at) < n ? Text_size - static_cast<std::size_t>(at) : n;
+    std::memcpy(buffer, Text + at, k);
+    return k;
+  }
   long long kept;
   if (const unsigned char* bytes = Kept_bytes(&kept)) {
     if (at >= kept) return 0;
@@ -80,6 +102,15 @@ bool Source_locate(long long at, Source_place* place) {
                                               std::memchr(p, '\n', chunk + n - p))) != nullptr; p++) {
       place->line++;
       place->line_start = from + (p - chunk) + 1;
+    }
+    if (Cr_ends_lines) {
+      for (std::size_t i = 0; i < n; i++) {
+        long long offset = from + static_cast<long long>(i);
+        int next = i + 1 < n ? chunk[i + 1] : Source_byte(offset + 1);
+        if (chunk[i] != '\r' || next == '\n') continue;
+        place->line++;  // lone CRs end lines too: the line starts after the last end of either kind
+        if (offset + 1 > place->line_start) place->line_start = offset + 1;
+      }
     }
     from += static_cast<long long>(n);
   }

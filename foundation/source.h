@@ -15,6 +15,14 @@ struct Stream;
 /// The description of this run (null: none yet).
 void Source_start(const Stream* description);
 
+/// Or a text held in memory (which must outlive the report); with
+/// `cr_ends_lines` a CR not followed by a line feed ends a line too (files
+/// of systems whose line end it was).
+void Source_start_text(const char* bytes, std::size_t n, bool cr_ends_lines);
+
+/// Whether a lone CR ends a line of the source.
+bool Source_cr_ends_lines();
+
 /// The size in bytes: of the file, or of what a pipe delivered up to its
 /// end; -1 while unknown.
 long long Source_size();
@@ -26,7 +34,7 @@ std::size_t Source_read(long long at, unsigned char* buffer, std::size_t n);
 /// The byte at `at`, or -1.
 int Source_byte(long long at);
 
-/// Line (counting line feeds, from 1), column (bytes, from 1) and where the
+/// Line (counting line feeds, and lone CRs where they end lines; from 1), column (bytes, from 1) and where the
 /// line begins, of the byte at `at`.
 struct Source_place {
   long long line, column, line_start;

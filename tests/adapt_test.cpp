@@ -158,8 +158,13 @@ const std::vector<Adapt_case> Cases = {
     // bytes: line ends and odd input
     {"CrLfKept", "declare A = 1\r\nobject { sphere { <0 0 0> A } }\r\n",
      "#declare A = 1\r\nobject { sphere { <0 0 0> A } }\r\n", "1 declare -> #declare\n"},
-    {"UnclosedComment", "declare A = 1 /* declare B = 2\n", "#declare A = 1 /* declare B = 2\n",
-     "1 declare -> #declare\n"},
+    // 1.0 read the rest of the file as the comment; 3.7 stops at the end ("No */ closing comment found")
+    {"UnclosedComment", "declare A = 1 /* declare B = 2\n", "#declare A = 1 /* declare B = 2 */\n",
+     "1 declare -> #declare\n1 comment never closed -> closed at the end of the file\n"},
+    {"UnclosedNestedComment", "/* a /* b */\r\n/\r\n", "/* a /* b */\r\n/ */\r\n",
+     "1 comment never closed -> closed at the end of the file\n"},
+    {"UnclosedCommentWithoutALineEnd", "object { A } /* the end", "object { A } /* the end */",
+     "1 comment never closed -> closed at the end of the file\n"},
     {"UnclosedString", "include \"colors.inc\ndeclare A = 1\n", "#include \"colors.inc\n#declare A = 1\n",
      "1 declare -> #declare\n1 include -> #include\n"},
     {"OddBytes", std::string("\x01\xFF\xE4 declare") + '\0' + "A = 1 }}} {{ <<",
@@ -300,6 +305,44 @@ const std::vector<Adapt_case> Cases = {
      "object { sphere { Far 100 } }\n",
      "2 declare -> #declare\n1 fog distance without its keyword -> distance\n1 hollow added to an object around the camera "
      "(with fog, which 3.7 leaves out inside a solid object)\n"},
+    // a declared object with a texture in a bound: 3.7 stops ("Illegal texture or patch in clip, bound"), 1.0
+    // never used it; the bound gets a copy of it without the texture (of the ones it holds too)
+    {"DeclaredObjectWithATextureInABound",
+     "declare Ball = sphere { <0 0 0> 1 texture { color red 1 } }\n"
+     "declare Pair = union { Ball sphere { <1, 0, 0> 1 pigment { rgb 1 } } }\ndeclare Plain = sphere { <0 0 0> 3 }\n"
+     "object { sphere { <0 0 0> 2 } clipped_by { Plain } bounded_by { object { Ball } } texture { color blue 1 } }\n"
+     "object { Pair clipped_by { union { Pair } } }\n",
+     "#declare Ball = sphere { <0 0 0> 1 texture { color red 1 } } #declare Ball_bound = sphere { <0 0 0> 1 }\n"
+     "#declare Pair = union { object { Ball } sphere { <1, 0, 0> 1 pigment { rgb 1 } } } #declare Pair_bound = union { "
+     "object { Ball_bound } sphere { <1, 0, 0> 1 } }\n#declare Plain = sphere { <0 0 0> 3 }\n"
+     "object { sphere { <0 0 0> 2 } clipped_by { Plain } bounded_by { object { Ball_bound } } texture { color blue 1 } }\n"
+     "object { Pair clipped_by { object { Pair_bound } } }\n",
+     "3 declare -> #declare\n1 shape { name } -> object { name }\n"
+     "2 name among the shapes of a union or intersection -> object { name }\n"
+     "2 declared object with a texture in bounded_by or clipped_by -> a copy of it without the texture\n"},
+    // 1.0 took a colour's items in any order, a name setting the whole colour; 3.7 takes a name first only
+    {"ColourItemsBeforeAColourName",
+     "declare Moss = color red 0.1 green 0.4 blue 0.1\n"
+     "texture { color alpha 0.5 red 1 Moss alpha 0.7 }\ntexture { color Moss red 1 }\ntexture { color red 1 Shiny }\n"
+     "texture { colour red -0.5 green R Moss }\n",
+     "#declare Moss = color red 0.1 green 0.4 blue 0.1\n"
+     "texture { color /* alpha 0.5 red 1 */ Moss filter 0.7 }\ntexture { color Moss red 1 }\ntexture { color red 1 Shiny }\n"
+     "texture { colour /* red -0.5 green R */ Moss }\n",
+     "1 declare -> #declare\n1 alpha -> filter\n2 colour items before a colour name -> comment (1.0's name set the whole "
+     "colour, 3.7 takes it first only)\n"},
+    // POV-Ray renders from the last camera of a scene: only it counts (one whose place is not known, none)
+    {"HollowAroundTheLastCameraOnly",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location <20 0 0> }\n"
+     "object { sphere { <0 0 0> 5 } }\nobject { sphere { <20 0 0> 5 } }\n",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location <20 0 0> }\n"
+     "object { sphere { <0 0 0> 5 } }\nobject { sphere { <20 0 0> 5 } hollow }\n",
+     "1 hollow added to an object around the camera (with fog, which 3.7 leaves out inside a solid object)\n"},
+    {"NoHollowWhereTheLastCameraIsNotKnown",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location Somewhere }\n"
+     "object { sphere { <0 0 0> 5 } }\n",
+     "fog { color red 1 distance 9 }\ncamera { location <0 0 0> }\ncamera { location Somewhere }\n"
+     "object { sphere { <0 0 0> 5 } }\n",
+     ""},
     {"HollowAfterAVectorLeftOpen", "fog { color red 1 distance 9 }\ncamera { }\nsphere { <0 0 0> 5 < }\n",
      "fog { color red 1 distance 9 }\ncamera { }\nsphere { <0 0 0> 5 < hollow }\n",
      "1 hollow added to an object around the camera (with fog, which 3.7 leaves out inside a solid object)\n"},
@@ -693,6 +736,39 @@ const std::vector<Files_case> Files_cases = {
      "1 file in POV-Ray 1.0\n3 files of POV-Ray's own named (povray-include)\n3 include -> #include\n"
      "1 texture name that POV-Ray 3.7 declares as a pigment, finish or normal -> pigment { name } ...\n"
      "1 file name -> the name of the file found\n1 stones.inc -> stoneold.inc\n1 #version 1.0; put in front\n"},
+    {"ColourItemsBeforeAColourOfPovraysOwn",
+     {{"s/scene.pov", "include \"colors.inc\"\nobject { sphere { <0 0 0> 1 } texture { color alpha 0.5 Red } }\n"},
+      {"povray-include/colors.inc", "#declare Red = rgb <1, 0, 0>;\n"}},
+     "out s/scene.pov",
+     {{"scene.pov", VERSION + "#include \"colors.inc\"\nobject { sphere { <0 0 0> 1 } texture { color /* alpha 0.5 */ Red } }\n"}},
+     "1 file in POV-Ray 1.0\n1 file of POV-Ray's own named (povray-include)\n1 include -> #include\n"
+     "1 colour items before a colour name -> comment (1.0's name set the whole colour, 3.7 takes it first only)\n"
+     "1 #version 1.0; put in front\n"},
+    // POV-Ray 3.7 puts the ending of the kind after a name that names no file as written
+    {"FontOfPovraysOwnAndIncludeWithoutTheirEndings",
+     {{"s/scene.pov", "include \"parts\"\nobject { text { ttf \"Cyrvetic\" \"Hi\" 1, 0 } }\n"},
+      {"s/parts.inc", "declare Part = sphere { <0 0 0> 1 }\n"}, {"povray-include/cyrvetic.ttf", "TTF"}},
+     "out s/scene.pov",
+     {{"scene.pov", VERSION + "#include \"parts.inc\"\nobject { text { ttf \"cyrvetic.ttf\" \"Hi\" 1, 0 } }\n"},
+      {"parts.inc", VERSION + "#declare Part = sphere { <0 0 0> 1 }\n"}},
+     "2 files in POV-Ray 1.0\n1 include file" + OF_SCENES + "1 file of POV-Ray's own named (povray-include)\n"
+     "1 declare -> #declare\n1 include -> #include\n2 file name -> the name of the file found\n"
+     "2 #version 1.0; put in front\n"},
+    // DKB 2.12's include file declares a shape with a texture, the scene bounds an object by it
+    {"DkbBoundByATexturedShapeOfAnIncludeFile",
+     {{"s/scene.dat", "INCLUDE \"shapes.dat\"\nOBJECT SPHERE <0 0 0> 1.5 END_SPHERE\n"
+                      "  BOUNDED_BY SPHERE Ball SCALE <1.1 1.1 1.1> END_SPHERE END_BOUND\nEND_OBJECT\n"},
+      {"s/shapes.dat", "DECLARE Ball = SPHERE <0 0 0> 1.0 TEXTURE COLOUR RED 1.0 END_TEXTURE END_SPHERE\n"}},
+     "out s/scene.dat",
+     {{"scene.dat", VERSION + "#include \"shapes.dat\"\nobject { sphere { <0 0 0> 1.5 }\n"
+                              "  bounded_by { object { Ball_bound scale <1.1 1.1 1.1> } }\n}\n"},
+      {"shapes.dat", VERSION + "#declare Ball = sphere { <0 0 0> 1.0 texture { ambient 0.3 diffuse 0.7 colour red 1.0 } } "
+                               "#declare Ball_bound = sphere { <0 0 0> 1.0 }\n"}},
+     "2 files in DKB 2.12 (translated into POV-Ray 1.0)\n1 include file" + OF_SCENES +
+         "1 DKB texture -> starts with DKB's defaults ambient 0.3 diffuse 0.7\n1 declare -> #declare\n"
+         "1 include -> #include\n1 shape { name } -> object { name }\n"
+         "1 declared object with a texture in bounded_by or clipped_by -> a copy of it without the texture\n"
+         "2 #version 1.0; put in front\n"},
     {"TheScenesOwnStonesInc",
      {{"s/scene.pov", "include \"stones.inc\"\n"}, {"s/stones.inc", "declare Stone1 = texture { color red 1 }\n"},
       {"povray-include/stoneold.inc", "#declare Stone1 = texture { pigment { rgb 1 } }\n"}},
@@ -820,7 +896,7 @@ TEST(AdaptCommand, IffPictureWithoutNetpbm) {
   Command_result r = Adapt_command("out s/scene.pov", options);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "zelvorink-adapt: s/tile.iff: an IFF picture needs netpbm's ilbmtoppm to become a PNG picture, "
+  EXPECT_EQ(r.err, "zelvorink-adapt: s/tile.iff: error: an IFF picture needs netpbm's ilbmtoppm to become a PNG picture, "
                    "and it is not installed (Debian, Ubuntu: apt-get install netpbm)\n");
   EXPECT_EQ(Names_in("out"), "");
 }
@@ -842,53 +918,62 @@ const std::string NOT_THERE = "zelvorink-adapt: s.pov:1:9: error: the include fi
 
 TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
   const std::vector<Bad_case> cases = {
-      {"NoArguments", [] {}, "", "zelvorink-adapt: an output folder and at least one scene file are needed\n" + USAGE},
-      {"NoFile", [] { Make_dir("out"); }, "out", "zelvorink-adapt: an output folder and at least one scene file are needed\n" + USAGE},
-      {"NoFolder", [] { Write_file("a.pov", "x\n"); }, "missing a.pov", "zelvorink-adapt: missing: " + std::string(NO_FILE) + "\n"},
-      {"FolderIsAFile", [] { Write_file("a.pov", "x\n"); }, "a.pov a.pov", "zelvorink-adapt: a.pov: not a folder\n"},
+      {"NoArguments", [] {}, "", "zelvorink-adapt: error: an output folder and at least one scene file are needed\n" + USAGE},
+      {"NoFile", [] { Make_dir("out"); }, "out", "zelvorink-adapt: error: an output folder and at least one scene file are needed\n" + USAGE},
+      {"NoFolder", [] { Write_file("a.pov", "x\n"); }, "missing a.pov",
+       "zelvorink-adapt: missing: error: OUTDIR, the folder the copies go into, is not there: it must exist\n"
+       "zelvorink-adapt: note: make it first (mkdir missing); zelvorink-adapt makes no folder\n"},
+      {"FolderIsAFile", [] { Write_file("a.pov", "x\n"); }, "a.pov a.pov",
+       "zelvorink-adapt: a.pov: error: OUTDIR, the folder the copies go into, is not a folder\n"
+       "zelvorink-adapt: note: the first name after the options is OUTDIR, then the scene files\n"},
       {"MissingFile", [] { Make_dir("out"); Write_file("a.pov", "x\n"); }, "out a.pov b.pov",
-       "zelvorink-adapt: b.pov: " + std::string(NO_FILE) + "\n"},
-      {"FileIsAFolder", [] { Make_dir("out"); Make_dir("d"); }, "out d", "zelvorink-adapt: d: is a folder\n"},
+       "zelvorink-adapt: b.pov: error: " + std::string(NO_FILE) + "\n"},
+      {"FileIsAFolder", [] { Make_dir("out"); Make_dir("d"); }, "out d", "zelvorink-adapt: d: error: is a folder\n"},
       {"TwoFilesOfOneName",
        [] {
          for (const char* folder : {"out", "a", "b"}) Make_dir(folder);
          Write_file("a/s.pov", "x\n");
          Write_file("b/S.POV", "y\n");
        },
-       "out a/s.pov b/S.POV", "zelvorink-adapt: b/S.POV: a second file named S.POV (the copies would overwrite each other)\n"},
+       "out a/s.pov b/S.POV", "zelvorink-adapt: b/S.POV: error: a second file named S.POV (the copies would overwrite each other)\n"},
       {"CopyOverTheFile", [] { Make_dir("out"); Write_file("out/s.pov", "x\n"); }, "out out/s.pov",
-       "zelvorink-adapt: out/s.pov: is out/s.pov, which this run reads: its copy would overwrite it\n"},
+       "zelvorink-adapt: out/s.pov: error: is out/s.pov, which this run reads: its copy would overwrite it\n"},
       {"CopyOverAFolder", [] { Make_dir("out"); Make_dir("out/s.pov"); Write_file("s.pov", "x\n"); }, "out s.pov",
-       "zelvorink-adapt: out/s.pov: is a folder\n"},
-      {"NoNameInThePath", [] { Make_dir("out"); }, "out scenes/", "zelvorink-adapt: scenes/: names no file\n"},
-      {"UnknownOption", [] { Make_dir("out"); }, "-x out s.pov", "zelvorink-adapt: unknown option -x\n" + USAGE},
-      {"FolderOptionWithoutAFolder", [] {}, "-L", "zelvorink-adapt: -L needs a folder\n" + USAGE},
+       "zelvorink-adapt: out/s.pov: error: is a folder\n"},
+      {"NoNameInThePath", [] { Make_dir("out"); }, "out scenes/", "zelvorink-adapt: scenes/: error: names no file\n"},
+      {"UnknownOption", [] { Make_dir("out"); }, "-x out s.pov", "zelvorink-adapt: error: unknown option -x\n" + USAGE},
+      {"FolderOptionWithoutAFolder", [] {}, "-L", "zelvorink-adapt: error: -L needs a folder\n" + USAGE},
       {"FolderOptionOfAFile", [] { Make_dir("out"); Write_file("s.pov", "x\n"); }, "-L s.pov out s.pov",
-       "zelvorink-adapt: s.pov: not a folder (-L names folders to look for files in)\n"},
+       "zelvorink-adapt: s.pov: error: not a folder (-L names folders to look for files in)\n"},
       {"TemplateWithFolders", [] { Make_dir("out"); Make_dir("lib"); }, "--template -L lib out s.pov",
-       "zelvorink-adapt: --template takes no -L: a template is a copy of the scene file alone\n" + USAGE},
+       "zelvorink-adapt: error: --template takes no -L: a template is a copy of the scene file alone\n" + USAGE},
       {"IncludeNotThere",
        [] {
          Make_dir("out");
          Make_dir("lib");
          Write_file("s.pov", "include \"parts.inc\"\n");
        },
-       "-L lib out s.pov", NOT_THERE + "., lib, povray-include\n"},
+       "-L lib out s.pov",
+       NOT_THERE + "., lib, povray-include\ninclude \"parts.inc\"\n        ^~~~~~~~~~~\n"},
       {"IncludeOfOnePointZeroThatThreePointSevenLacks",
        [] {
          Make_dir("out");
          Write_file("s.pov", "include \"C:\\POV\\FOV.INC\"\n");
        },
        "out s.pov",
-       "zelvorink-adapt: s.pov:1:9: error: the include file \"C:\\POV\\FOV.INC\" is not there; searched: ., povray-include "
-       "(fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include files with -L)\n"},
+       "zelvorink-adapt: s.pov:1:9: error: the include file \"C:\\POV\\FOV.INC\" is not there; searched: ., povray-include\n"
+       "include \"C:\\POV\\FOV.INC\"\n        ^~~~~~~~~~~~~~~~\n"
+       "zelvorink-adapt: note: fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include "
+       "files with -L\n"},
       {"PictureNotThere",
        [] {
          Make_dir("out");
-         Write_file("s.pov", "object { height_field { pot \"Land.pot\" } }\r\nobject { A }\r\n");
+         // said once, at its first use
+         Write_file("s.pov", "object { height_field { pot \"Land.pot\" } }\r\nobject { height_field { pot \"Land.pot\" } }\r\n");
        },
        "out s.pov",
-       "zelvorink-adapt: s.pov:1:29: error: the pot file \"Land.pot\" is not there; searched: ., povray-include\n"},
+       "zelvorink-adapt: s.pov:1:29: error: the pot file \"Land.pot\" is not there; searched: ., povray-include\n"
+       "object { height_field { pot \"Land.pot\" } }\n                            ^~~~~~~~~~\n"},
       {"AmbiguousName",
        [] {
          Make_dir("out");
@@ -898,7 +983,7 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
        },
        "out s.pov",
        "zelvorink-adapt: s.pov:1:9: error: the include file \"Parts.Inc\": \"Parts.Inc\" in . could be any of "
-       "PARTS.INC parts.inc\n"},
+       "PARTS.INC parts.inc\ninclude \"Parts.Inc\"\n        ^~~~~~~~~~~\n"},
       {"TwoFilesForOneCopy",
        [] {
          for (const char* folder : {"out", "a", "b"}) Make_dir(folder);
@@ -908,7 +993,7 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("b/part.inc", "// b\n");
        },
        "out a/s.pov b/t.pov",
-       "zelvorink-adapt: out/part.inc: both a/part.inc and b/part.inc would be copied to this name\n"},
+       "zelvorink-adapt: out/part.inc: error: both a/part.inc and b/part.inc would be copied to this name\n"},
       {"ACopyWouldHidePovraysOwn",
        [] {
          for (const char* folder : {"out", "a", "b", "povray-include"}) Make_dir(folder);
@@ -918,7 +1003,7 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("povray-include/colors.inc", "// 3.7\n");
        },
        "out a/s.pov b/t.pov",
-       "zelvorink-adapt: out/colors.inc: the copy of a/colors.inc would stand in for POV-Ray's own "
+       "zelvorink-adapt: out/colors.inc: error: the copy of a/colors.inc would stand in for POV-Ray's own "
        "povray-include/colors.inc, which a file names too\n"},
       {"DkbBlockClosedTooEarly",
        [] {
@@ -926,7 +1011,16 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
          Write_file("d.dat", "{ DKB 2.12 }\r\nOBJECT\r\n  SPHERE <0 0 0> 1 END_OBJECT\r\n");
        },
        "out d.dat",
-       "zelvorink-adapt: d.dat:3:20: error: END_OBJECT comes before the SPHERE of line 3 is closed (by END_SPHERE)\n"},
+       "zelvorink-adapt: d.dat:3:20: error: END_OBJECT comes before the SPHERE of line 3 is closed (by END_SPHERE)\n"
+       "  SPHERE <0 0 0> 1 END_OBJECT\n                   ^~~~~~~~~~\n"},
+      {"DkbIncludeNotThere",  // the line shown is the DKB file's own
+       [] {
+         Make_dir("out");
+         Write_file("d.dat", "{ DKB }\r\n  INCLUDE \"Parts.dat\"\r\nOBJECT SPHERE <0 0 0> 1 END_SPHERE END_OBJECT\r\n");
+       },
+       "out d.dat",
+       "zelvorink-adapt: d.dat:2:11: error: the include file \"Parts.dat\" is not there; searched: ., povray-include\n"
+       "  INCLUDE \"Parts.dat\"\n          ^~~~~~~~~~~\n"},
       {"RawPicture",
        [] {
          Make_dir("out");
@@ -935,14 +1029,61 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
        },
        "out s.pov",
        "zelvorink-adapt: s.pov:2:29: error: the raw picture \"sky\" (its files sky.red, .grn and .blu) cannot be made a "
-       "picture POV-Ray 3.7 reads: its files do not hold its width and height; make it a PNG picture by hand (netpbm: "
-       "rawtopgm WIDTH HEIGHT for each file, rgb3toppm, pnmtopng) and name that (png \"sky.png\")\n"},
+       "picture POV-Ray 3.7 reads: its files do not hold its width and height\n"
+       "  texture { image_map { raw \"sky\" } } }\n                            ^~~~~\n"
+       "zelvorink-adapt: note: make it a PNG picture by hand (netpbm: rawtopgm WIDTH HEIGHT for each file, rgb3toppm, "
+       "pnmtopng) and name that (png \"sky.png\")\n"},
       {"TemplateOfALaterDirective",
        [] {
          Make_dir("out");
          Write_file("s.pov", "object { A }\r\n  #while (1)\r\n");
        },
-       "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n"},
+       "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n  #while (1)\n  ^\n"},
+      {"StrayBraceInFrontOfAScene",  // DKB's only for a comment never closed: neither language's
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", "  {\n// a scene\ncamera { location <0 0 -5> }\n");
+       },
+       "out s.pov",
+       "zelvorink-adapt: s.pov:1:3: error: the file is in neither DKB 2.12's language nor POV-Ray's: this '{' is never "
+       "closed, so for DKB 2.12 all from here to the end is one comment, with nothing to render\n  {\n  ^\n"
+       "zelvorink-adapt: note: in POV-Ray's language a '{' opens a block only after its word (object {, camera {): "
+       "remove the stray one\n"},
+      {"BinaryFile",
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", std::string("object {\0\x01 }\n", 13));
+       },
+       "out s.pov",
+       "zelvorink-adapt: s.pov: error: a binary file, not a scene: its byte at offset 8 is a NUL\n"
+       "zelvorink-adapt: note: scene files are text; a NUL byte stands in none\n"},
+      {"BinaryFileForATemplate",
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", std::string("\0", 1));
+       },
+       "--template out s.pov",
+       "zelvorink-adapt: s.pov: error: a binary file, not a scene: its byte at offset 0 is a NUL\n"
+       "zelvorink-adapt: note: scene files are text; a NUL byte stands in none\n"},
+#ifndef _WIN32
+      {"NameWithALatin1Byte",  // standard error stays UTF-8: the byte is shown as \xNN, in the place and the text
+       [] {
+         Make_dir("out");
+         Write_file("sc\xE8ne.pov", "// sc\xE8ne\ninclude \"pi\xE8" "ce.inc\"\n");
+       },
+       "out sc\xE8ne.pov",
+       "zelvorink-adapt: sc\\xE8ne.pov:2:9: error: the include file \"pi\\xE8ce.inc\" is not there; searched: ., "
+       "povray-include\ninclude \"pi\\xE8ce.inc\"\n        ^~~~~~~~~~~~~~\n"},
+#endif
+      {"LinesEndedByALoneCr",  // as the scanner counts them
+       [] {
+         Make_dir("out");
+         Write_file("s.pov", "// one\r// two\r\ninclude \"a.inc\"\rinclude \"parts.inc\"\r");
+         Write_file("a.inc", "");
+       },
+       "out s.pov",
+       "zelvorink-adapt: s.pov:4:9: error: the include file \"parts.inc\" is not there; searched: ., povray-include\n"
+       "include \"parts.inc\"\n        ^~~~~~~~~~~\n"},
   };
   const std::string usage = Adapt_command("--help").out;
   for (const Bad_case& c : cases) {
@@ -962,6 +1103,66 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
   }
 }
 
+// What a scene most likely did not mean: a warning at its place, and the copies written.
+struct Warning_case {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // path (folders made), bytes
+  std::string args;
+  std::string err;
+  std::vector<std::pair<std::string, std::string>> copies;  // name in out/, bytes
+};
+
+TEST(AdaptCommand, WarningsAndTheCopiesStillWritten) {
+  const std::vector<Warning_case> cases = {
+      {"CommentNeverClosed",
+       {{"s.pov", "object { A }\n  /* the end\n"}},
+       "out s.pov",
+       "zelvorink-adapt: s.pov:2:3: warning: this comment is never closed: POV-Ray 1.0 read all to the end of the file "
+       "as part of it, POV-Ray 3.7 stops at the end of the file (\"No */ closing comment found\")\n"
+       "  /* the end\n  ^~\nzelvorink-adapt: note: the copy closes it at the end of the file\n",
+       {{"s.pov", VERSION + "object { A }\n  /* the end */\n"}}},
+      {"BlockNotClosedAtTheEnd",
+       {{"s.pov", "object {\r\n  sphere { <0 0 0> 1 }\r\n"}},
+       "out s.pov",
+       "zelvorink-adapt: s.pov:1:8: warning: this block is not closed at the end of the file: POV-Ray stops there "
+       "(\"No matching } ..., End of File found\")\nobject {\n       ^\n"
+       "zelvorink-adapt: note: put its '}' where it ends\n",
+       {{"s.pov", VERSION + "object {\r\n  sphere { <0 0 0> 1 }\r\n"}}},
+      {"IncludesItself",
+       {{"s/s.pov", "object { A }\ninclude \"S.POV\"\n"}},
+       "out s/s.pov",
+       "zelvorink-adapt: s/s.pov:2:9: warning: this include file includes itself: POV-Ray reads it inside itself again "
+       "and again until it stops at its limit of nested include files\ninclude \"S.POV\"\n        ^~~~~~~\n"
+       "zelvorink-adapt: note: remove this line, or (POV-Ray 3.x) put it under an #if that ends the recursion\n",
+       {{"s.pov", VERSION + "object { A }\n#include \"s.pov\"\n"}}},
+      {"IncludesReachItAgain",
+       {{"s/scene.pov", "include \"a.inc\"\n"}, {"s/a.inc", "include \"b.inc\"\n"}, {"s/b.inc", "include \"a.inc\"\n"}},
+       "out s/scene.pov",
+       "zelvorink-adapt: s/b.inc:1:9: warning: this file includes s/a.inc, which includes it in turn: POV-Ray reads it "
+       "inside itself again and again until it stops at its limit of nested include files\ninclude \"a.inc\"\n"
+       "        ^~~~~~~\nzelvorink-adapt: note: remove this line, or (POV-Ray 3.x) put it under an #if that ends the "
+       "recursion\n",
+       {{"scene.pov", VERSION + "#include \"a.inc\"\n"}, {"a.inc", VERSION + "#include \"b.inc\"\n"},
+        {"b.inc", VERSION + "#include \"a.inc\"\n"}}},
+  };
+  for (const Warning_case& c : cases) {
+    Scoped_temp_dir dir;
+    Make_dir("out");
+    Make_files(c.files);
+    Command_result r = Adapt_command(c.args);
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    std::string names;
+    std::vector<std::pair<std::string, std::string>> copies = c.copies;
+    std::sort(copies.begin(), copies.end());
+    for (const auto& copy : copies) {
+      names += (names.empty() ? "" : " ") + copy.first;
+      EXPECT_EQ(Read_file("out/" + copy.first), copy.second) << c.name << ": " << copy.first;
+    }
+    EXPECT_EQ(Names_in("out"), names) << c.name;
+  }
+}
+
 #ifndef _WIN32
 TEST(AdaptCommand, NeverWritesThroughALinkOrOntoAnInput) {
   // out/a.pov a link to the second input, then a second name (hard link) of it
@@ -978,8 +1179,8 @@ TEST(AdaptCommand, NeverWritesThroughALinkOrOntoAnInput) {
     Command_result r = Adapt_command("out in/a.pov in/b.pov");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, hard ? "zelvorink-adapt: out/a.pov: is in/b.pov, which this run reads: its copy would overwrite it\n"
-                          : "zelvorink-adapt: out/a.pov: is a link: zelvorink-adapt writes no copy over a link or "
+    EXPECT_EQ(r.err, hard ? "zelvorink-adapt: out/a.pov: error: is in/b.pov, which this run reads: its copy would overwrite it\n"
+                          : "zelvorink-adapt: out/a.pov: error: is a link: zelvorink-adapt writes no copy over a link or "
                             "through one (remove it first)\n");
     EXPECT_EQ(Read_file("in/b.pov"), "declare B = 2\n");
     EXPECT_EQ(Names_in("out"), "a.pov");
@@ -1033,12 +1234,12 @@ TEST(AdaptCommand, FullDisk) {
   Command_result r = Adapt_command("out small.pov big.pov", limit);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "zelvorink-adapt: out/big.pov: File too large\n");
+  EXPECT_EQ(r.err, "zelvorink-adapt: out/big.pov: error: File too large\n");
   EXPECT_EQ(Names_in("out"), "");
 }
 
 TEST(AdaptCommand, OutOfMemory) {
-  // 4 MiB of "{" in an address space of 32 MiB: status 2 and a message, no
+  // 4 MiB of "{" (after a word: a POV-Ray scene) in an address space of 32 MiB: status 2 and a message, no
   // copy (the run needs about 80 MiB; --help runs in 8 MiB).
   SKIP_WITHOUT_POSIX("an address space limit (prlimit)");
 #if defined(__SANITIZE_ADDRESS__)
@@ -1052,7 +1253,7 @@ TEST(AdaptCommand, OutOfMemory) {
   if (!Target_emulator().empty()) GTEST_SKIP() << "the limit would hold the emulator, not the program";
   Scoped_temp_dir dir;
   Make_dir("out");
-  Write_file("braces.pov", std::string(4 << 20, '{'));
+  Write_file("braces.pov", "object " + std::string(4 << 20, '{'));
   static const std::string adapt = Built_path(ZELVORINK_ADAPT_BINARY);
   std::vector<std::string> argv = {"prlimit", "--as=33554432", "--"};
   for (const std::string& word : Built_argv(adapt, {"out", "braces.pov"})) argv.push_back(word);
@@ -1061,7 +1262,7 @@ TEST(AdaptCommand, OutOfMemory) {
   Run_result r = Run_process(argv, options);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output, "");
-  EXPECT_EQ(r.errors, "zelvorink-adapt: out of memory: the files are too large for the memory this run may use\n");
+  EXPECT_EQ(r.errors, "zelvorink-adapt: error: out of memory: the files are too large for the memory this run may use\n");
   EXPECT_EQ(Names_in("out"), "");
 }
 

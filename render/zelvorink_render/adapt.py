@@ -42,29 +42,43 @@ def _support_files(outdir: str, copies: List[str]) -> List[str]:
 # A message of zelvorink-adapt about one of the frame files (which it is given
 # by their names, in the folder they were written to).
 FRAME_MESSAGE = re.compile(r"(zelvorink-adapt: )ANM[0-9]+\.DAT(:.*)")
+# The lines that belong to the message before them: its notes (the source
+# line and the caret under it do not start with the program's name).
+MESSAGE_START = "zelvorink-adapt: "
+NOTE = "zelvorink-adapt: note: "
 # A file the frames name, found nowhere; the first place searched for a file
 # a frame names, ".", is the frames' scratch folder.
 NOT_THERE = " is not there; searched: "
 NOT_FOUND = 'name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame files)'
+# The most messages shown of a failed run.
+SHOWN = 8
 
 
 def adapter_messages(err: bytes) -> Tuple[List[str], int, bool]:
-    """zelvorink-adapt's messages, a frame's left out where an earlier
-    frame's says the same (the frames are copies of one template); how
+    """zelvorink-adapt's messages (each with its source line, caret and
+    notes), a frame's left out where an earlier frame's says the same (the
+    frames are copies of one template), and of the rest the last SHOWN; how
     many were left out; whether a file the frames name was found nowhere."""
-    shown: List[str] = []
+    messages: List[List[str]] = []
+    for line in err.decode("utf-8", "replace").splitlines():
+        if messages and (not line.startswith(MESSAGE_START) or line.startswith(NOTE)):
+            messages[-1].append(line)
+        else:
+            messages.append([line])
+    shown: List[List[str]] = []
     seen = set()
     repeated = 0
-    for line in err.decode("utf-8", "replace").splitlines():
-        m = FRAME_MESSAGE.fullmatch(line)
-        key = m.group(1) + "ANM.DAT" + m.group(2) if m else line
+    for message in messages:
+        m = FRAME_MESSAGE.fullmatch(message[0])
+        key = tuple([m.group(1) + "ANM.DAT" + m.group(2) if m else message[0]] + message[1:])
         if key in seen:
             repeated += 1
             continue
         seen.add(key)
-        shown.append(line)
-    not_found = any(NOT_THERE in line for line in shown)
-    return shown, repeated, not_found
+        shown.append(message)
+    lines = [line for message in shown[-SHOWN:] for line in message]
+    not_found = any(NOT_THERE in message[0] for message in shown)
+    return lines, repeated, not_found
 
 
 def _merge_summary(total: "OrderedDict[str, int]", text: str) -> None:
@@ -106,13 +120,18 @@ def make_copies(adapter: Optional[str], library: List[str], descriptions: List[s
         if ran.status != 0:
             where = "" if len(descriptions) == 1 else " on %s" % part_name(descriptions, part)
             lines, repeated, not_found = adapter_messages(ran.err)
-            lines = lines[-8:] + (["(%d more like these from the other frames, left out)" % repeated] if repeated else [])
+            lines += ["(%d more like these from the other frames, left out)" % repeated] if repeated else []
             raise Failure(Status.ADAPT, "zelvorink-adapt failed (status %d)%s:" % (ran.status, where), *lines,
                           after=[NOT_FOUND] if not_found else [])
         for name in names:
             path = os.path.join(outdir, name)
             if not os.path.isfile(path) or os.path.getsize(path) == 0:
                 raise Failure(Status.ADAPT, "zelvorink-adapt wrote no %s" % name)
+        if ran.err.strip():  # its warnings, each once for all frames
+            lines, repeated, _ = adapter_messages(ran.err)
+            lines += ["(%d more like these from the other frames, left out)" % repeated] if repeated else []
+            say("zelvorink-adapt warns%s:" % ("" if len(descriptions) == 1 else " on %s" % part_name(descriptions, part)),
+                *lines)
         support[part] = _support_files(outdir, names)
         _merge_summary(summary, ran.out.decode("utf-8", "replace"))
     if summary:

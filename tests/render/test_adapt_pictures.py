@@ -419,3 +419,55 @@ def test_pictures_that_three_point_seven_cannot_read(tmp_path, kind, file, data,
     picture = render(out, "wall.pov")
     assert pixel(picture, *wall_point(0.25, 0.25)) == left
     assert pixel(picture, *wall_point(0.75, 0.25)) == right
+
+
+# The corpus's faults: a DKB 2.12 object bounded and clipped by a declared
+# shape of its include file that carries a texture (3.7 stops: "Illegal
+# texture or patch in clip, bound"); colour items before a colour name, as
+# 1.0's stones.inc writes them (3.7 stops at the name); a font of POV-Ray's
+# own named without its ending.
+BOUND_SHAPES = "DECLARE Ball = SPHERE <0 0 0> 1.0 TEXTURE COLOUR RED 1.0 END_TEXTURE END_SPHERE\n"
+BOUND_SCENE = """INCLUDE "shapes.dat"
+VIEW_POINT LOCATION <0 0 -5> DIRECTION <0 0 1> UP <0 1 0> RIGHT <1.333 0 0> END_VIEW_POINT
+OBJECT
+  SPHERE <0 0 0> 1.5 END_SPHERE
+  CLIPPED_BY SPHERE Ball SCALE <2 2 2> TRANSLATE <1.5 0 0> END_SPHERE END_CLIP
+  BOUNDED_BY SPHERE Ball SCALE <2 2 2> END_SPHERE END_BOUND
+  TEXTURE COLOUR GREEN 1.0 AMBIENT 1.0 DIFFUSE 0.0 END_TEXTURE
+END_OBJECT
+"""
+BOUND_REFERENCE = """#version 1.0;
+camera { location <0 0 -5> direction <0 0 1> up <0 1 0> right <1.333 0 0> }
+object { sphere { <0 0 0> 1.5 } clipped_by { sphere { <1.5 0 0> 2 } } texture { color green 1 ambient 1 diffuse 0 } }
+"""
+COLOUR_ORDER_SCENE = """declare Moss = color red 0.2 green 0.5 blue 0.1
+camera { location <0 0 -5> }
+object { plane { <0 0 1> 1 } texture { color alpha 0.7 red 1 Moss alpha 0.2 ambient 1 diffuse 0 } }
+"""
+COLOUR_ORDER_REFERENCE = """#version 1.0;
+#declare Moss = color red 0.2 green 0.5 blue 0.1
+camera { location <0 0 -5> }
+object { plane { <0 0 1> 1 } texture { color Moss filter 0.2 ambient 1 diffuse 0 } }
+"""
+FONT_SCENE = """camera { location <0 0 -4> look_at <0 0.3 0> }
+object { text { ttf "%s" "Hi" 0.2, 0 } texture { color red 1 ambient 1 diffuse 0 } translate <-0.5 0 0> }
+"""
+
+
+@pytest.mark.parametrize("files,scene,reference,said", [
+    ({"scene.dat": BOUND_SCENE, "shapes.dat": BOUND_SHAPES}, "scene.dat", BOUND_REFERENCE,
+     "1 declared object with a texture in bounded_by or clipped_by"),
+    ({"scene.pov": COLOUR_ORDER_SCENE}, "scene.pov", COLOUR_ORDER_REFERENCE, "1 colour items before a colour name"),
+    ({"scene.pov": FONT_SCENE % "cyrvetic"}, "scene.pov", "#version 1.0;\n" + FONT_SCENE % "cyrvetic.ttf",
+     "1 file name -> the name of the file found"),
+], ids=["TexturedShapeInABound", "ColourItemsBeforeAName", "FontWithoutItsEnding"])
+def test_faults_of_the_old_scenes(tmp_path, files, scene, reference, said):
+    for name, text in files.items():
+        write(tmp_path / "scene" / name, text)
+    out = tmp_path / "out"
+    out.mkdir()
+    assert said in adapt([str(out), str(tmp_path / "scene" / scene)], tmp_path)
+    write(tmp_path / "reference" / scene, reference)
+    copy = render(out, scene)
+    assert differing(copy, render(tmp_path / "reference", scene)) == 0
+    assert differing(copy, bytes(len(copy))) > WIDTH * HEIGHT // 100, "nothing to see"

@@ -94,6 +94,18 @@ def test_the_adapters_copies_and_files(parts, tmp_path):
     assert args[7:10] == ["ANM0.DAT", "ANM1.DAT", "ANM2.DAT"]
 
 
+def test_the_adapters_warnings_shown_once(parts):
+    # each frame's copy gets the same warning (the frames are copies of one template)
+    warning = ('for f in ANM0.DAT ANM1.DAT ANM2.DAT ANM3.DAT; do printf "zelvorink-adapt: %s:2:3: warning: a comment '
+               'never closed\\n  /* x\\n  ^~\\nzelvorink-adapt: note: the copy closes it\\n" "$f" >&2; done\n')
+    adapter = executable(parts.bin / "adapt", ADAPTER.replace('echo "$# declare', warning + 'echo "$# declare'))
+    ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", env={"ZELVORINK_ADAPT": str(adapter), "NEED": "scene.inc"})
+    assert ran.status == 0, ran.err
+    assert ("zelvorink-render: zelvorink-adapt warns:\n"
+            "zelvorink-adapt: ANM0.DAT:2:3: warning: a comment never closed\n  /* x\n  ^~\n"
+            "zelvorink-adapt: note: the copy closes it\n(3 more like these from the other frames, left out)\n") in ran.err
+
+
 def test_no_adapt_renders_the_frame_files_as_written(parts):
     adapter = executable(parts.bin / "adapt", ADAPTER)
     ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", "--no-adapt", env={"ZELVORINK_ADAPT": str(adapter)})
@@ -118,6 +130,17 @@ FAILING_ADAPTERS = [
      "zelvorink-render: zelvorink-adapt failed (status 2):\n"
      'zelvorink-adapt: ANM0.DAT:2:10: error: the include file "parts.inc" is not there; searched: ., /d\n'
      "zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone\n"
+     "(3 more like these from the other frames, left out)\n"
+     'zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame '
+     "files)\n"),
+    # a message with its source line, caret and note is one message
+    ("AMessageWithItsSourceLine",
+     'while [ "$1" = -L ]; do shift 2; done\nshift\n'
+     'for f; do printf "zelvorink-adapt: %s:1:9: error: the include file \\"p.inc\\" is not there; searched: .\\n'
+     'include \\"p.inc\\"\\n        ^~~~~~~\\nzelvorink-adapt: note: a note\\n" "$f" >&2; done',
+     "zelvorink-render: zelvorink-adapt failed (status 2):\n"
+     'zelvorink-adapt: ANM0.DAT:1:9: error: the include file "p.inc" is not there; searched: .\n'
+     'include "p.inc"\n        ^~~~~~~\nzelvorink-adapt: note: a note\n'
      "(3 more like these from the other frames, left out)\n"
      'zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame '
      "files)\n"),

@@ -53,8 +53,9 @@ def test_without_the_library_folder_its_files_are_missed(film):
     assert re.search(
         re.escape("zelvorink-render: zelvorink-adapt failed (status 2):\n"
                   'zelvorink-adapt: ANM0.DAT:4:9: error: the include file "PARTS\\Pillar.INC" is not there; searched: ')
-        + searched + re.escape('\nzelvorink-adapt: ANM0.DAT:12:36: error: the iff file "STONE.IFF" is not there; '
-                               "searched: ") + searched
+        + searched + re.escape('\ninclude "PARTS\\Pillar.INC"\n        ^~~~~~~~~~~~~~~~~~'
+                               '\nzelvorink-adapt: ANM0.DAT:12:36: error: the iff file "STONE.IFF" is not there; '
+                               "searched: ") + searched + "\n.*STONE.IFF.*\n *\\^~+"
         + re.escape("\n(4 more like these from the other frames, left out)\n"
                     'zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of '
                     "the frame files)\n") + "$", ran.err), ran.err
