@@ -19,6 +19,7 @@ class Status(enum.IntEnum):
     ADAPT = 72  # zelvorink-adapt failed
     CANT_CREATE = 73  # the result, the sheet or -k DIR cannot be written
     SCRATCH = 74  # the scratch folder cannot be made or written
+    OUTPUT = 74  # standard output cannot be written (the result is in place all the same)
     ZELVORINK_CRASHED = 75  # zelvorink ended without one of its error codes
 
 

@@ -15,13 +15,15 @@ import os
 import pwd
 import secrets
 import stat
+import struct
 from dataclasses import dataclass
-from typing import Callable, Optional, Tuple
+from typing import Callable, List, Optional, Tuple
 
 from . import processes
 from .errors import Failure, Status
 
 FULL = (errno.ENOSPC, errno.EDQUOT)
+KEPT_MODE = 0o644  # the pictures and the record in -k DIR: never writable by others
 
 
 @dataclass
@@ -82,14 +84,15 @@ def write_failure(err: OSError, folder: str, what: str, status: int) -> Failure:
     return Failure(status, "cannot write %s in %s: %s" % (what, folder, err.strerror or err))
 
 
-def create_temp(folder: Folder, name: str) -> Tuple[str, int]:
+def create_temp(folder: Folder, name: str, mode: int = 0o666) -> Tuple[str, int]:
     """A new file '.NAME.<random>' in the folder, open for writing: made
-    here and now (O_EXCL), never through a link (O_NOFOLLOW)."""
+    here and now (O_EXCL), never through a link (O_NOFOLLOW), with mode
+    (less the umask)."""
     flags = os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | getattr(os, "O_CLOEXEC", 0)
     while True:
         temp = ".%s.%s" % (name, secrets.token_hex(6))
         try:
-            fd = os.open(temp, flags, 0o666, dir_fd=folder.fd)
+            fd = os.open(temp, flags, mode, dir_fd=folder.fd)
         except FileExistsError:
             continue
         processes.tell("remove", os.path.join(folder.path, temp))
@@ -117,9 +120,10 @@ def discard(folder: Folder, temp: str) -> None:
 
 
 def write_file(folder: Folder, name: str, data: bytes, status: int) -> None:
-    """Writes the file name in the folder as a whole, or not at all."""
+    """Writes the file name in the folder as a whole, or not at all; it is
+    made writable by its owner alone (0644 or less, whatever the umask)."""
     try:
-        temp, fd = create_temp(folder, name)
+        temp, fd = create_temp(folder, name, KEPT_MODE)
     except OSError as e:
         raise write_failure(e, folder.path, name, status)
     try:
@@ -133,18 +137,34 @@ def write_file(folder: Folder, name: str, data: bytes, status: int) -> None:
         raise write_failure(e, folder.path, name, status)
 
 
+class TooLarge(Exception):
+    """A file larger than it may be: its size."""
+
+    def __init__(self, size: int):
+        super().__init__(size)
+        self.size = size
+
+
 def read_regular(folder: Folder, name: str, limit: int) -> Optional[bytes]:
     """The bytes of a regular file in the folder (never through a link, never
-    a pipe), at most limit of them; None when there is no such file."""
+    a pipe); None when there is no such file; TooLarge for more than limit
+    bytes; a Failure (status 73) for a file that is not the user's alone."""
     try:
         fd = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0),
                      dir_fd=folder.fd)
-    except OSError:
+    except (OSError, ValueError):
         return None
     try:
         st = os.fstat(fd)
-        if not stat.S_ISREG(st.st_mode) or st.st_size > limit:
+        if not stat.S_ISREG(st.st_mode):
             return None
+        problem = owner_problem(st, "it") or acl_problem(fd, "it")
+        if problem:
+            raise Failure(Status.CANT_CREATE, "refusing %s for --resume: %s; a kept picture or record is used "
+                          "only when it is yours alone (chmod go-w, or remove it)"
+                          % (os.path.join(folder.path, name), problem))
+        if st.st_size > limit:
+            raise TooLarge(st.st_size)
         chunks, size = [], 0
         while size <= limit:
             chunk = os.read(fd, 1 << 20)
@@ -152,7 +172,7 @@ def read_regular(folder: Folder, name: str, limit: int) -> Optional[bytes]:
                 return b"".join(chunks)
             chunks.append(chunk)
             size += len(chunk)
-        return None
+        raise TooLarge(size)
     except OSError:
         return None
     finally:
@@ -172,20 +192,90 @@ def _private_group(gid: int, uid: int) -> bool:
     return all(p.pw_uid == uid for p in pwd.getpwall() if p.pw_gid == gid)
 
 
+def _user_name(uid: int) -> str:
+    try:
+        return pwd.getpwuid(uid).pw_name
+    except KeyError:
+        return "user %d" % uid
+
+
+def _group_name(gid: int) -> str:
+    try:
+        return grp.getgrgid(gid).gr_name
+    except KeyError:
+        return "group %d" % gid
+
+
 def private_problem(st: os.stat_result) -> Optional[str]:
     """Why a folder is not safe to keep pictures and records in, or None."""
     uid = os.geteuid()
     if st.st_uid != uid:
-        try:
-            owner = pwd.getpwuid(st.st_uid).pw_name
-        except KeyError:
-            owner = "user %d" % st.st_uid
-        return "it belongs to %s, not to you" % owner
+        return "it belongs to %s, not to you" % _user_name(st.st_uid)
     if st.st_mode & stat.S_IWOTH:
         return "everyone can write in it (mode %03o)" % stat.S_IMODE(st.st_mode)
     if st.st_mode & stat.S_IWGRP and not _private_group(st.st_gid, uid):
         return "others of its group can write in it (mode %03o)" % stat.S_IMODE(st.st_mode)
     return None
+
+
+def owner_problem(st: os.stat_result, it: str) -> Optional[str]:
+    """Why a kept file is not the user's alone, or None: another owner, or
+    writable by its group or by everyone."""
+    if st.st_uid != os.geteuid():
+        return "%s belongs to %s, not to you" % (it, _user_name(st.st_uid))
+    if st.st_mode & stat.S_IWOTH:
+        return "everyone can write %s (mode %03o)" % (it, stat.S_IMODE(st.st_mode))
+    if st.st_mode & stat.S_IWGRP:
+        return "its group can write %s (mode %03o)" % (it, stat.S_IMODE(st.st_mode))
+    return None
+
+
+# Access ACLs as Linux keeps them (the system.posix_acl_access
+# attribute): a version, then entries of a tag, permissions and an id.
+ACL_ATTRIBUTE = "system.posix_acl_access"
+ACL_VERSION = 2
+ACL_USER, ACL_GROUP_OWNER, ACL_GROUP, ACL_MASK = 0x02, 0x04, 0x08, 0x10
+ACL_WRITE = 0x02
+
+
+def acl_entries(data: bytes) -> Optional[List[Tuple[int, int, int]]]:
+    """The entries (tag, permissions, id) of an ACL attribute; None for
+    one that cannot be read."""
+    if len(data) < 4 or (len(data) - 4) % 8 or struct.unpack_from("<I", data)[0] != ACL_VERSION:
+        return None
+    return [struct.unpack_from("<HHI", data, pos) for pos in range(4, len(data), 8)]
+
+
+def acl_writers(data: bytes) -> List[str]:
+    """Those other than the owner whom an ACL lets write, as getfacl names
+    their entries ("user:nobody:rwx"); the mask applies."""
+    entries = acl_entries(data)
+    if entries is None:
+        return ["an ACL that cannot be read"]
+    mask = next((perm for tag, perm, _ in entries if tag == ACL_MASK), 7)
+    uid = os.geteuid()
+    found = []
+    for tag, perm, who in entries:
+        if not perm & mask & ACL_WRITE:
+            continue
+        rwx = "".join(c if perm & bit else "-" for c, bit in (("r", 4), ("w", 2), ("x", 1)))
+        if tag == ACL_USER and who != uid:
+            found.append("user:%s:%s" % (_user_name(who), rwx))
+        elif tag == ACL_GROUP and not _private_group(who, uid):
+            found.append("group:%s:%s" % (_group_name(who), rwx))
+    return found
+
+
+def acl_problem(fd: int, it: str) -> Optional[str]:
+    """Why an open file or folder's ACL lets others write, or None."""
+    try:
+        data = os.getxattr(fd, ACL_ATTRIBUTE)
+    except (AttributeError, OSError):
+        return None  # no ACL (or none on this system)
+    writers = acl_writers(data)
+    if not writers:
+        return None
+    return "others can write %s: an ACL grants %s" % (it, ", ".join(writers))
 
 
 def keep_folder(path: str, on_wait: Callable[[], None]) -> Folder:
@@ -200,7 +290,7 @@ def keep_folder(path: str, on_wait: Callable[[], None]) -> Folder:
         folder = open_folder(path)
     except OSError as e:
         raise Failure(Status.CANT_CREATE, "cannot open the folder '%s'%s" % (path, _reason(e)))
-    problem = private_problem(os.fstat(folder.fd))
+    problem = private_problem(os.fstat(folder.fd)) or acl_problem(folder.fd, "in it")
     if problem:
         close(folder)
         raise Failure(Status.CANT_CREATE, "refusing the folder '%s' for -k: %s; the pictures and the "
