@@ -158,7 +158,7 @@ def read_regular(folder: Folder, name: str, limit: int) -> Optional[bytes]:
         st = os.fstat(fd)
         if not stat.S_ISREG(st.st_mode):
             return None
-        problem = owner_problem(st, "it") or acl_problem(fd, "it")
+        problem = kept_problem(st, fd)
         if problem:
             raise Failure(Status.CANT_CREATE, "refusing %s for --resume: %s; a kept picture or record is used "
                           "only when it is yours alone (chmod go-w, or remove it)"
@@ -206,11 +206,16 @@ def _group_name(gid: int) -> str:
         return "group %d" % gid
 
 
-def private_problem(st: os.stat_result) -> Optional[str]:
-    """Why a folder is not safe to keep pictures and records in, or None."""
+def private_problem(st: os.stat_result, fd: Optional[int] = None) -> Optional[str]:
+    """Why a folder is not safe to keep pictures and records in, or None;
+    with the open folder, its ACL read too (whose mask the mode shows as
+    the group's)."""
     uid = os.geteuid()
     if st.st_uid != uid:
         return "it belongs to %s, not to you" % _user_name(st.st_uid)
+    problem = acl_problem(fd, "in it") if fd is not None else None
+    if problem:
+        return problem
     if st.st_mode & stat.S_IWOTH:
         return "everyone can write in it (mode %03o)" % stat.S_IMODE(st.st_mode)
     if st.st_mode & stat.S_IWGRP and not _private_group(st.st_gid, uid):
@@ -218,15 +223,19 @@ def private_problem(st: os.stat_result) -> Optional[str]:
     return None
 
 
-def owner_problem(st: os.stat_result, it: str) -> Optional[str]:
-    """Why a kept file is not the user's alone, or None: another owner, or
-    writable by its group or by everyone."""
+def kept_problem(st: os.stat_result, fd: int) -> Optional[str]:
+    """Why an open kept file is not the user's alone, or None: another
+    owner, an ACL that lets others write, or writable by its group or by
+    everyone."""
     if st.st_uid != os.geteuid():
-        return "%s belongs to %s, not to you" % (it, _user_name(st.st_uid))
+        return "it belongs to %s, not to you" % _user_name(st.st_uid)
+    problem = acl_problem(fd, "it")
+    if problem:
+        return problem
     if st.st_mode & stat.S_IWOTH:
-        return "everyone can write %s (mode %03o)" % (it, stat.S_IMODE(st.st_mode))
+        return "everyone can write it (mode %03o)" % stat.S_IMODE(st.st_mode)
     if st.st_mode & stat.S_IWGRP:
-        return "its group can write %s (mode %03o)" % (it, stat.S_IMODE(st.st_mode))
+        return "its group can write it (mode %03o)" % stat.S_IMODE(st.st_mode)
     return None
 
 
@@ -290,7 +299,7 @@ def keep_folder(path: str, on_wait: Callable[[], None]) -> Folder:
         folder = open_folder(path)
     except OSError as e:
         raise Failure(Status.CANT_CREATE, "cannot open the folder '%s'%s" % (path, _reason(e)))
-    problem = private_problem(os.fstat(folder.fd)) or acl_problem(folder.fd, "in it")
+    problem = private_problem(os.fstat(folder.fd), folder.fd)
     if problem:
         close(folder)
         raise Failure(Status.CANT_CREATE, "refusing the folder '%s' for -k: %s; the pictures and the "
