@@ -33,7 +33,14 @@ class Folder:
 
 
 def absolute(path: str) -> str:
-    return os.path.join(os.getcwd(), path) if not os.path.isabs(path) else path
+    if os.path.isabs(path):
+        return path
+    try:
+        return os.path.join(os.getcwd(), path)
+    except OSError as e:
+        raise Failure(Status.USAGE, "cannot tell where '%s' is: the current folder %s; name it from the root "
+                      "(/...)" % (path, "was removed" if e.errno == errno.ENOENT else "cannot be found (%s)"
+                                  % (e.strerror or e)))
 
 
 def umask() -> int:
@@ -287,12 +294,30 @@ def acl_problem(fd: int, it: str) -> Optional[str]:
     return "others can write %s: an ACL grants %s" % (it, ", ".join(writers))
 
 
+def make_folders(path: str) -> None:
+    """The folder and those above it that are missing, each 0755 (less
+    the umask): never one that others can write, whatever the umask."""
+    missing = []
+    while not os.path.isdir(path):
+        missing.append(path)
+        parent = os.path.dirname(path)
+        if parent == path:
+            break
+        path = parent
+    for folder in reversed(missing):
+        try:
+            os.mkdir(folder, 0o755)
+        except FileExistsError:
+            if not os.path.isdir(folder):
+                raise
+
+
 def keep_folder(path: str, on_wait: Callable[[], None]) -> Folder:
     """The -k folder, made if needed (parents too), checked to be the user's
     own and writable by no one else, locked for this run (waiting while
     another run holds it)."""
     try:
-        os.makedirs(path, mode=0o755, exist_ok=True)
+        make_folders(path)
     except OSError as e:
         raise Failure(Status.CANT_CREATE, "cannot make the folder '%s'%s" % (path, _reason(e)))
     try:

@@ -12,6 +12,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 from pathlib import Path
 
@@ -128,11 +129,14 @@ def kept_modes(folder: Path):
 
 @pytest.mark.parametrize("mask,mode", [("000", 0o644), ("022", 0o644), ("077", 0o600)])
 def test_kept_files_are_made_writable_by_their_owner_alone(user, mask, mode):
+    """The folders made for -k too."""
     user.write("ok.dat", counting(2))
-    status, err = under_umask(user, mask, "-s", "80x60", "-o", "ok.gif", "-k", "keep", "ok.dat")
+    status, err = under_umask(user, mask, "-s", "80x60", "-o", "ok.gif", "-k", "keep/a/b", "ok.dat")
     assert status == 0, err
-    assert kept_modes(user.home / "keep") == {name: mode for name in
-                                              ("ANM0.png", "ANM1.png", "ANM2.png", ".zelvorink-render.json")}
+    assert kept_modes(user.home / "keep" / "a" / "b") == {name: mode for name in
+                                                          ("ANM0.png", "ANM1.png", "ANM2.png", ".zelvorink-render.json")}
+    folder = mode | (mode & 0o444) >> 2
+    assert [mode_of(user.home / f) for f in ("keep", "keep/a", "keep/a/b")] == [folder] * 3
 
 
 @pytest.fixture
@@ -336,3 +340,14 @@ def test_names_that_are_not_utf8(user):
     assert (status, out) == (64, b"")
     assert err == ("zelvorink-render: the result '%s/same\\udcff.gif' is the description %s/caf\\udce9.dat, which it "
                    "would replace; name another file with -o\n%s" % (user.home, user.home, TRY))
+
+
+def test_a_current_folder_that_was_removed(user):
+    user.write("ok.dat", counting(2))
+    gone = user.root / "gone"
+    gone.mkdir()
+    # (the launcher run by this Python: a python3 found on PATH may be a wrapper that needs the folder)
+    p = subprocess.run(["sh", "-c", 'cd "$1" && rmdir "$1" && shift && exec "$@"', "sh", str(gone), sys.executable,
+                        str(RENDER), str(user.home / "ok.dat")], env=user.env, capture_output=True, timeout=60)
+    assert (p.returncode, p.stderr.decode()) == (64, "zelvorink-render: cannot tell where 'ok.gif' is: the current "
+                                                 "folder was removed; name it from the root (/...)\n")
