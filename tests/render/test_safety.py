@@ -142,11 +142,11 @@ def test_kept_files_are_made_writable_by_their_owner_alone(user, mask, mode):
 @pytest.fixture
 def shared(user):
     """The user's folder where another user can reach it (a test's own
-    folders are root's alone): /tmp/zr-shared-*, mode 755."""
+    folders are root's alone): /tmp/render-safety-*, mode 755."""
     if os.getuid() != 0:
         pytest.skip("needs root, to act as another user (nobody)")
     need("util-linux", "runuser")
-    top = Path(tempfile.mkdtemp(prefix="zr-shared-", dir="/tmp"))
+    top = Path(tempfile.mkdtemp(prefix="render-safety-", dir="/tmp"))
     top.chmod(0o755)
     user.home = top
     user.write("ok.dat", counting(2))
