@@ -108,8 +108,9 @@ Exit status:
   70     a frame could not be rendered
   71     the GIF, MP4 or sheet could not be made, or is not right
   72     zelvorink-adapt failed     73  the result, sheet or DIR cannot be written
-  74     the scratch folder cannot be made or written, or standard output
-  75     zelvorink crashed
+  74     the scratch folder cannot be made or written, or standard output;
+         the system refused files, threads or memory
+  75     zelvorink crashed, or an internal error of this command
   129, 130, 143  stopped by SIGHUP, SIGINT, SIGTERM
 """ % {"prog": PROG, "jobs": default_jobs()}
 

@@ -21,6 +21,8 @@ class Status(enum.IntEnum):
     SCRATCH = 74  # the scratch folder cannot be made or written
     OUTPUT = 74  # standard output cannot be written (the result is in place all the same)
     ZELVORINK_CRASHED = 75  # zelvorink ended without one of its error codes
+    INTERNAL = 75  # a fault of this command's own (said, never a traceback)
+    REFUSED = 74  # the system refused what the run needs (files, threads, memory)
 
 
 SIGNAL_STATUS = {"SIGHUP": 129, "SIGINT": 130, "SIGTERM": 143}

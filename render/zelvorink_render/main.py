@@ -21,7 +21,7 @@ from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
 from . import adapt, assemble, cli, farm as farms, folders, frames as framing, gif, inputs, jobs, povray_log, processes
-from . import programs, progress, resume, streams
+from . import last_resort, programs, progress, resume, streams
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
 
@@ -48,7 +48,7 @@ class Run:
 
 def main(argv: Optional[List[str]] = None, here: Optional[str] = None) -> int:
     streams.guard()
-    return streams.ended(_main(argv, here))
+    return streams.ended(last_resort.run(lambda: _main(argv, here)))
 
 
 def _main(argv: Optional[List[str]], here: Optional[str]) -> int:

@@ -342,6 +342,22 @@ def test_names_that_are_not_utf8(user):
                    "would replace; name another file with -o\n%s" % (user.home, user.home, TRY))
 
 
+@pytest.mark.parametrize("files", [8, 12, 16, 24])
+def test_too_few_open_files(user, files):
+    """Wherever the run meets the limit, it ends with a message."""
+    user.write("ok.dat", counting(2))
+    p = subprocess.run(["sh", "-c", 'ulimit -n %d && exec "$@"' % files, "sh", str(RENDER), "-s", "80x60", "-o",
+                        "ok.gif", "ok.dat"], cwd=str(user.home), env=user.env, capture_output=True, timeout=120)
+    err = p.stderr.decode()
+    assert "Traceback" not in err
+    if p.returncode == 74:
+        assert err.endswith("zelvorink-render: cannot go on: the system refused what the run needs (Too many open "
+                            "files)\n")
+    else:
+        assert p.returncode in (0, 70), err
+    assert user.leftovers() == []
+
+
 def test_a_current_folder_that_was_removed(user):
     user.write("ok.dat", counting(2))
     gone = user.root / "gone"
