@@ -373,10 +373,3 @@ def reserve(path: str, what: str) -> Tuple[Folder, str, int]:
         raise Failure(Status.CANT_CREATE, "cannot write in the folder of '%s'" % path)
     return folder, temp, fd
 
-
-def same_file(a: str, b: str) -> bool:
-    try:
-        sa, sb = os.stat(a), os.stat(b)
-    except OSError:
-        return False
-    return (sa.st_dev, sa.st_ino) == (sb.st_dev, sb.st_ino)
