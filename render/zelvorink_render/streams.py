@@ -22,7 +22,8 @@ class Tolerant:
     def __init__(self, stream, fd: int, closed: bool):
         self._stream = stream
         self.fd = fd
-        self.fault: Optional[str] = "it is closed" if closed else None
+        self.closed_at_start = closed
+        self.fault: Optional[str] = None  # set by the first write that fails
 
     def _failed(self, e: BaseException) -> None:
         if self.fault is None:
@@ -35,8 +36,13 @@ class Tolerant:
         except OSError:
             pass
 
+    def _can(self) -> bool:
+        if self.closed_at_start and self.fault is None:
+            self.fault = "it is closed"
+        return self.fault is None
+
     def write(self, text: str) -> int:
-        if self.fault is None:
+        if text and self._can():
             try:
                 self._stream.write(text)
             except (OSError, ValueError) as e:
@@ -44,7 +50,7 @@ class Tolerant:
         return len(text)
 
     def write_bytes(self, data: bytes) -> None:
-        if self.fault is None:
+        if data and self._can():
             try:
                 self._stream.flush()
                 self._stream.buffer.write(data)
@@ -61,7 +67,7 @@ class Tolerant:
 
     def isatty(self) -> bool:
         try:
-            return self.fault is None and self._stream.isatty()
+            return self.fault is None and not self.closed_at_start and self._stream.isatty()
         except (OSError, ValueError):
             return False
 

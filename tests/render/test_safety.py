@@ -317,6 +317,13 @@ def test_help_on_a_closed_or_full_stdout(user, redirect):
     assert p.stderr.decode().startswith("zelvorink-render: cannot write on standard output: ")
 
 
+def test_a_failed_run_with_stdout_closed_says_only_its_own_failure(user):
+    p = subprocess.run(["sh", "-c", '"$@" >&-', "sh", str(RENDER), "-s", "80x60", "missing.dat"], cwd=str(user.home),
+                       env=user.env, capture_output=True, timeout=60)
+    assert p.returncode == 8
+    assert "standard output" not in p.stderr.decode() and "FEHLER 8" in p.stderr.decode()
+
+
 def run_bytes(user, *args):
     p = subprocess.run([str(RENDER).encode()] + [a if isinstance(a, bytes) else str(a).encode() for a in args],
                        cwd=str(user.home), env=user.env, capture_output=True, timeout=300)
@@ -332,6 +339,8 @@ def test_names_that_are_not_utf8(user):
     assert out == home + b"/caf\xe9.gif\n"
     assert red_levels(user.home / os.fsdecode(b"caf\xe9.gif")) == [0, 10, 20]
     assert sorted(os.listdir(home + b"/k\xfe")) == [b".zelvorink-render.json", b"ANM0.png", b"ANM1.png", b"ANM2.png"]
+    assert sorted(os.listdir(home)) == [b"caf\xe9.dat", b"caf\xe9.gif", b"k\xfe", b"s\xff.png"]
+    assert os.listdir(str(user.scratch)) == []
     status, out, err = run_bytes(user, "-s", "80x60", "-o", b"caf\xe9.dat.gif", b"missing\xff.dat")
     assert (status, out) == (8, b"")
     assert "Traceback" not in err and "FEHLER 8" in err
