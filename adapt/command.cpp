@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char Usage[] =
-    "usage: zelvorink-adapt [-L DIR]... OUTDIR FILE...\n"
+    "usage: zelvorink-adapt [-L DIR]... [--inputs LIST] OUTDIR FILE...\n"
     "       zelvorink-adapt --template OUTDIR FILE...\n"
     "       zelvorink-adapt --version\n"
     "Writes OUTDIR/NAME for every scene FILE (NAME: the file's own name): a copy in\n"
@@ -34,6 +34,9 @@ const char Usage[] =
     "dump pictures made PNG), each found beside the file that names it, then in each\n"
     "-L DIR in order, then in POV-Ray's own include folder. Prints what it changed,\n"
     "one line \"<count> <what>\" per kind of change.\n"
+    "--inputs LIST writes into the file LIST, once the copies are in place, every file\n"
+    "the run read or named: \"scene\", \"include\", \"picture\" or \"library\", a blank and\n"
+    "its path, each ended by a NUL byte.\n"
     "--template writes copies that zelvorink takes as the template of a description:\n"
     "without the '#' of include and declare (zelvorink-adapt puts it back), a '#' in\n"
     "a comment a blank, one in a string %23.\n"
@@ -53,6 +56,7 @@ std::string Plural(long n, const std::string& one, const std::string& more) {
 struct Options {
   bool template_copies = false;
   std::vector<std::string> folders;  // -L
+  std::string inputs;                // --inputs: where the list of the files read goes
   std::string out;
   std::vector<std::string> files;
 };
@@ -76,6 +80,9 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
     }
     if (a == "--template") {
       o->template_copies = true;
+    } else if (a == "--inputs") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage_error("--inputs needs a file");
+      o->inputs = args[++i];
     } else if (a == "-L") {
       if (i + 1 >= args.size()) return Usage_error("-L needs a folder");
       o->folders.push_back(args[++i]);
@@ -90,6 +97,8 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
   if (args.size() - i < 2) return Usage_error("an output folder and at least one scene file are needed");
   if (o->template_copies && !o->folders.empty())
     return Usage_error("--template takes no -L: a template is a copy of the scene file alone");
+  if (o->template_copies && !o->inputs.empty())
+    return Usage_error("--template takes no --inputs: a template reads the scene file alone");
   o->out = args[i];
   o->files.assign(args.begin() + static_cast<long>(i) + 1, args.end());
   std::error_code ec;
@@ -155,6 +164,37 @@ int Finish(New_files* made, bool ok) {
   return ok ? 0 : 2;
 }
 
+// The list of --inputs: every file the run read or named, whole or not at
+// all (a new file renamed onto the list's name).
+int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes) {
+  std::string text;
+  auto add = [&text](const char* kind, const std::string& path) {
+    text += kind;
+    text += ' ';
+    text += path;
+    text += '\0';
+  };
+  for (std::size_t i = 0; i < r.files.size(); i++) add(i < scenes ? "scene" : "include", r.files[i].path);
+  for (const Data_file& d : r.data) add("picture", d.path);
+  std::set<std::string> library(r.library_read.begin(), r.library_read.end());  // (links resolved)
+  for (const auto& named : r.library_names) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(named.second, ec);
+    library.insert(ec ? named.second : canonical.string());
+  }
+  for (const std::string& path : library) add("library", path);
+  std::string folder = fs::path(list).parent_path().string(), made, why;
+  int fd = Create_new_file(folder.empty() ? "." : folder, &made, &why);
+  if (fd < 0) return Fail(list, why);
+  bool written = Write_all(fd, text.data(), text.size(), &why);
+  std::string closing;
+  bool closed = Close_written(fd, &closing);
+  if (written && !closed) why = closing;
+  if (written && closed && Rename_file(made, list, &why)) return 0;
+  Remove_file(made);
+  return Fail(list, why);
+}
+
 int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
     if (!Add_file(r, path, Base_name(path))) return 2;
@@ -194,6 +234,7 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
     }
   }
   int status = Finish(made, ok);
+  if (status == 0 && !o.inputs.empty()) status = Write_inputs(o.inputs, *r, o.files.size());
   if (status != 0) return status;
   std::string summary = Language_lines(languages, false);
   if (includes > 0) summary += Plural(includes, "include file", "include files") + " of the scenes adapted beside the copies\n";

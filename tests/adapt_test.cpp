@@ -646,7 +646,7 @@ TEST(AdaptCommand, Help) {
   for (const char* option : {"-h", "--help"}) {
     Command_result r = Adapt_command(option);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(Starts_with(r.out, "usage: zelvorink-adapt [-L DIR]... OUTDIR FILE...\n"
+    EXPECT_TRUE(Starts_with(r.out, "usage: zelvorink-adapt [-L DIR]... [--inputs LIST] OUTDIR FILE...\n"
                                    "       zelvorink-adapt --template OUTDIR FILE...\n"
                                    "       zelvorink-adapt --version\nWrites"))
         << r.out;
@@ -811,6 +811,26 @@ TEST(AdaptCommand, FilesTheScenesName) {
     EXPECT_EQ(Names_in("out"), names) << c.name;
     for (const auto& f : c.files) EXPECT_EQ(Read_file(f.first), f.second) << c.name << ": " << f.first;
   }
+}
+
+TEST(AdaptCommand, InputsListsEveryFileReadOrNamed) {
+  Scoped_temp_dir dir;
+  Make_dir("out");
+  Make_dir(std::string(POVRAY_INCLUDE));
+  Make_files({{"s/scene.pov", "include \"parts.inc\"\ninclude \"colors.inc\"\nobject { Ball }\n"},
+              {"s/parts.inc", "declare Ball = sphere { <0 0 0> 1 texture { image_map { gif \"Map.GIF\" } } }\n"},
+              {"s/map.gif", "GIF89a"},
+              {std::string(POVRAY_INCLUDE) + "/colors.inc", "#declare Red = color red 1\n"}});
+  Command_result r = Adapt_command("--inputs list out s/scene.pov");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string nul(1, '\0');
+  EXPECT_EQ(Read_file("list"), "scene s/scene.pov" + nul + "include s/parts.inc" + nul + "picture s/map.gif" + nul +
+                                   "library " + std::filesystem::canonical(POVRAY_INCLUDE).string() + "/colors.inc" + nul);
+  EXPECT_EQ(Names_in("out"), "map.gif parts.inc scene.pov");
+  EXPECT_EQ(Adapt_command("--inputs").status, 2);
+  EXPECT_EQ(Adapt_command("--template --inputs list out s/scene.pov").err,
+            "zelvorink-adapt: --template takes no --inputs: a template reads the scene file alone\n" +
+                Adapt_command("--help").out);
 }
 
 TEST(AdaptCommand, TemplateCopies) {

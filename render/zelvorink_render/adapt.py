@@ -13,7 +13,7 @@ from collections import OrderedDict
 from typing import Dict, List, Optional, Tuple
 
 from . import folders, processes
-from .errors import Failure, Status, say
+from .errors import Failure, Status
 from .frames import Frame, part_name
 
 
@@ -91,10 +91,10 @@ def _merge_summary(total: "OrderedDict[str, int]", text: str) -> None:
 
 
 def make_copies(adapter: Optional[str], library: List[str], descriptions: List[str], frames: List[Frame],
-                scratch: str, root: str) -> Dict[int, List[str]]:
+                scratch: str, root: str) -> Tuple[Dict[int, List[str]], List[str]]:
     """Writes root/pN/ANMk.DAT for every frame of the film; the support
-    files of each part (relative to its folder). Prints the adapter's
-    summary, summed over the parts."""
+    files of each part (relative to its folder), and the adapter's summary,
+    summed over the parts (the lines to say, or none)."""
     by_part: "OrderedDict[int, List[int]]" = OrderedDict()
     for frame in frames:
         by_part.setdefault(frame.part, []).append(frame.in_part)
@@ -113,7 +113,7 @@ def make_copies(adapter: Optional[str], library: List[str], descriptions: List[s
                 continue
         except OSError as e:
             raise folders.write_failure(e, scratch, "the render copies", Status.SCRATCH)
-        argv = [adapter]
+        argv = [adapter, "--inputs", _read_list(scratch, part)]
         for folder in [os.path.dirname(descriptions[part - 1])] + library:
             argv += ["-L", folder]
         ran = processes.run(argv + [outdir] + names, cwd=source)
@@ -134,10 +134,31 @@ def make_copies(adapter: Optional[str], library: List[str], descriptions: List[s
                 *lines)
         support[part] = _support_files(outdir, names)
         _merge_summary(summary, ran.out.decode("utf-8", "replace"))
-    if summary:
-        lines = ["    %d %s" % (count, what) if count else "    " + what for what, count in summary.items()]
-        say("adapted for POV-Ray 3.7 (--no-adapt renders the frames as written):", *lines)
-    return support
+    if not summary:
+        return support, []
+    lines = ["    %d %s" % (count, what) if count else "    " + what for what, count in summary.items()]
+    return support, ["adapted for POV-Ray 3.7 (--no-adapt renders the frames as written):", *lines]
+
+
+def _read_list(scratch: str, part: int) -> str:
+    return os.path.join(scratch, "read%d" % part)
+
+
+def files_read(scratch: str, parts: int) -> List[Tuple[str, str]]:
+    """What zelvorink-adapt read or named for the parts (its --inputs
+    lists): (kind, absolute path) each; none for a part not adapted."""
+    found = []
+    for part in range(1, parts + 1):
+        try:
+            with open(_read_list(scratch, part), "rb") as f:
+                data = f.read()
+        except OSError:
+            continue
+        for entry in data.split(b"\0")[:-1]:
+            kind, _, path = entry.partition(b" ")
+            found.append((kind.decode("ascii", "replace"),
+                          os.path.join(scratch, "part%d" % part, os.fsdecode(path))))
+    return found
 
 
 def _link_or_copy(source: str, target: str) -> None:

@@ -102,13 +102,15 @@ PARALLEL_SSH the ssh command for -S; TMPDIR where the scratch folder goes.
 Exit status:
   0      the result was written and checked
   1-15   zelvorink's error code, after its report
-  64     bad command line           65  no frames
+  64     bad command line, or an output that is a file the run reads
+  65     no frames
   69     a program is missing, or the hosts' POV-Ray builds differ
   70     a frame could not be rendered
   71     the GIF, MP4 or sheet could not be made, or is not right
   72     zelvorink-adapt failed     73  the result, sheet or DIR cannot be written
-  74     the scratch folder cannot be made or written
-  75     zelvorink crashed
+  74     the scratch folder cannot be made or written, or standard output;
+         the system refused files, threads or memory
+  75     zelvorink crashed, or an internal error of this command
   129, 130, 143  stopped by SIGHUP, SIGINT, SIGTERM
 """ % {"prog": PROG, "jobs": default_jobs()}
 

@@ -19,7 +19,10 @@ class Status(enum.IntEnum):
     ADAPT = 72  # zelvorink-adapt failed
     CANT_CREATE = 73  # the result, the sheet or -k DIR cannot be written
     SCRATCH = 74  # the scratch folder cannot be made or written
+    OUTPUT = 74  # standard output cannot be written (the result is in place all the same)
     ZELVORINK_CRASHED = 75  # zelvorink ended without one of its error codes
+    INTERNAL = 75  # a fault of this command's own (said, never a traceback)
+    REFUSED = 74  # the system refused what the run needs (files, threads, memory)
 
 
 SIGNAL_STATUS = {"SIGHUP": 129, "SIGINT": 130, "SIGTERM": 143}

@@ -15,13 +15,15 @@ import os
 import pwd
 import secrets
 import stat
+import struct
 from dataclasses import dataclass
-from typing import Callable, Optional, Tuple
+from typing import Callable, List, Optional, Tuple
 
 from . import processes
 from .errors import Failure, Status
 
 FULL = (errno.ENOSPC, errno.EDQUOT)
+KEPT_MODE = 0o644  # the pictures and the record in -k DIR: never writable by others
 
 
 @dataclass
@@ -31,7 +33,14 @@ class Folder:
 
 
 def absolute(path: str) -> str:
-    return os.path.join(os.getcwd(), path) if not os.path.isabs(path) else path
+    if os.path.isabs(path):
+        return path
+    try:
+        return os.path.join(os.getcwd(), path)
+    except OSError as e:
+        raise Failure(Status.USAGE, "cannot tell where '%s' is: the current folder %s; name it from the root "
+                      "(/...)" % (path, "was removed" if e.errno == errno.ENOENT else "cannot be found (%s)"
+                                  % (e.strerror or e)))
 
 
 def umask() -> int:
@@ -82,14 +91,15 @@ def write_failure(err: OSError, folder: str, what: str, status: int) -> Failure:
     return Failure(status, "cannot write %s in %s: %s" % (what, folder, err.strerror or err))
 
 
-def create_temp(folder: Folder, name: str) -> Tuple[str, int]:
+def create_temp(folder: Folder, name: str, mode: int = 0o666) -> Tuple[str, int]:
     """A new file '.NAME.<random>' in the folder, open for writing: made
-    here and now (O_EXCL), never through a link (O_NOFOLLOW)."""
+    here and now (O_EXCL), never through a link (O_NOFOLLOW), with mode
+    (less the umask)."""
     flags = os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | getattr(os, "O_CLOEXEC", 0)
     while True:
         temp = ".%s.%s" % (name, secrets.token_hex(6))
         try:
-            fd = os.open(temp, flags, 0o666, dir_fd=folder.fd)
+            fd = os.open(temp, flags, mode, dir_fd=folder.fd)
         except FileExistsError:
             continue
         processes.tell("remove", os.path.join(folder.path, temp))
@@ -117,9 +127,10 @@ def discard(folder: Folder, temp: str) -> None:
 
 
 def write_file(folder: Folder, name: str, data: bytes, status: int) -> None:
-    """Writes the file name in the folder as a whole, or not at all."""
+    """Writes the file name in the folder as a whole, or not at all; it is
+    made writable by its owner alone (0644 or less, whatever the umask)."""
     try:
-        temp, fd = create_temp(folder, name)
+        temp, fd = create_temp(folder, name, KEPT_MODE)
     except OSError as e:
         raise write_failure(e, folder.path, name, status)
     try:
@@ -133,18 +144,34 @@ def write_file(folder: Folder, name: str, data: bytes, status: int) -> None:
         raise write_failure(e, folder.path, name, status)
 
 
+class TooLarge(Exception):
+    """A file larger than it may be: its size."""
+
+    def __init__(self, size: int):
+        super().__init__(size)
+        self.size = size
+
+
 def read_regular(folder: Folder, name: str, limit: int) -> Optional[bytes]:
     """The bytes of a regular file in the folder (never through a link, never
-    a pipe), at most limit of them; None when there is no such file."""
+    a pipe); None when there is no such file; TooLarge for more than limit
+    bytes; a Failure (status 73) for a file that is not the user's alone."""
     try:
         fd = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0),
                      dir_fd=folder.fd)
-    except OSError:
+    except (OSError, ValueError):
         return None
     try:
         st = os.fstat(fd)
-        if not stat.S_ISREG(st.st_mode) or st.st_size > limit:
+        if not stat.S_ISREG(st.st_mode):
             return None
+        problem = kept_problem(st, fd)
+        if problem:
+            raise Failure(Status.CANT_CREATE, "refusing %s for --resume: %s; a kept picture or record is used "
+                          "only when it is yours alone (chmod go-w, or remove it)"
+                          % (os.path.join(folder.path, name), problem))
+        if st.st_size > limit:
+            raise TooLarge(st.st_size)
         chunks, size = [], 0
         while size <= limit:
             chunk = os.read(fd, 1 << 20)
@@ -152,7 +179,7 @@ def read_regular(folder: Folder, name: str, limit: int) -> Optional[bytes]:
                 return b"".join(chunks)
             chunks.append(chunk)
             size += len(chunk)
-        return None
+        raise TooLarge(size)
     except OSError:
         return None
     finally:
@@ -172,15 +199,30 @@ def _private_group(gid: int, uid: int) -> bool:
     return all(p.pw_uid == uid for p in pwd.getpwall() if p.pw_gid == gid)
 
 
-def private_problem(st: os.stat_result) -> Optional[str]:
-    """Why a folder is not safe to keep pictures and records in, or None."""
+def _user_name(uid: int) -> str:
+    try:
+        return pwd.getpwuid(uid).pw_name
+    except KeyError:
+        return "user %d" % uid
+
+
+def _group_name(gid: int) -> str:
+    try:
+        return grp.getgrgid(gid).gr_name
+    except KeyError:
+        return "group %d" % gid
+
+
+def private_problem(st: os.stat_result, fd: Optional[int] = None) -> Optional[str]:
+    """Why a folder is not safe to keep pictures and records in, or None;
+    with the open folder, its ACL read too (whose mask the mode shows as
+    the group's)."""
     uid = os.geteuid()
     if st.st_uid != uid:
-        try:
-            owner = pwd.getpwuid(st.st_uid).pw_name
-        except KeyError:
-            owner = "user %d" % st.st_uid
-        return "it belongs to %s, not to you" % owner
+        return "it belongs to %s, not to you" % _user_name(st.st_uid)
+    problem = acl_problem(fd, "in it") if fd is not None else None
+    if problem:
+        return problem
     if st.st_mode & stat.S_IWOTH:
         return "everyone can write in it (mode %03o)" % stat.S_IMODE(st.st_mode)
     if st.st_mode & stat.S_IWGRP and not _private_group(st.st_gid, uid):
@@ -188,19 +230,101 @@ def private_problem(st: os.stat_result) -> Optional[str]:
     return None
 
 
+def kept_problem(st: os.stat_result, fd: int) -> Optional[str]:
+    """Why an open kept file is not the user's alone, or None: another
+    owner, an ACL that lets others write, or writable by its group or by
+    everyone."""
+    if st.st_uid != os.geteuid():
+        return "it belongs to %s, not to you" % _user_name(st.st_uid)
+    problem = acl_problem(fd, "it")
+    if problem:
+        return problem
+    if st.st_mode & stat.S_IWOTH:
+        return "everyone can write it (mode %03o)" % stat.S_IMODE(st.st_mode)
+    if st.st_mode & stat.S_IWGRP:
+        return "its group can write it (mode %03o)" % stat.S_IMODE(st.st_mode)
+    return None
+
+
+# Access ACLs as Linux keeps them (the system.posix_acl_access
+# attribute): a version, then entries of a tag, permissions and an id.
+ACL_ATTRIBUTE = "system.posix_acl_access"
+ACL_VERSION = 2
+ACL_USER, ACL_GROUP_OWNER, ACL_GROUP, ACL_MASK = 0x02, 0x04, 0x08, 0x10
+ACL_WRITE = 0x02
+
+
+def acl_entries(data: bytes) -> Optional[List[Tuple[int, int, int]]]:
+    """The entries (tag, permissions, id) of an ACL attribute; None for
+    one that cannot be read."""
+    if len(data) < 4 or (len(data) - 4) % 8 or struct.unpack_from("<I", data)[0] != ACL_VERSION:
+        return None
+    return [struct.unpack_from("<HHI", data, pos) for pos in range(4, len(data), 8)]
+
+
+def acl_writers(data: bytes) -> List[str]:
+    """Those other than the owner whom an ACL lets write, as getfacl names
+    their entries ("user:nobody:rwx"); the mask applies."""
+    entries = acl_entries(data)
+    if entries is None:
+        return ["an ACL that cannot be read"]
+    mask = next((perm for tag, perm, _ in entries if tag == ACL_MASK), 7)
+    uid = os.geteuid()
+    found = []
+    for tag, perm, who in entries:
+        if not perm & mask & ACL_WRITE:
+            continue
+        rwx = "".join(c if perm & bit else "-" for c, bit in (("r", 4), ("w", 2), ("x", 1)))
+        if tag == ACL_USER and who != uid:
+            found.append("user:%s:%s" % (_user_name(who), rwx))
+        elif tag == ACL_GROUP and not _private_group(who, uid):
+            found.append("group:%s:%s" % (_group_name(who), rwx))
+    return found
+
+
+def acl_problem(fd: int, it: str) -> Optional[str]:
+    """Why an open file or folder's ACL lets others write, or None."""
+    try:
+        data = os.getxattr(fd, ACL_ATTRIBUTE)
+    except (AttributeError, OSError):
+        return None  # no ACL (or none on this system)
+    writers = acl_writers(data)
+    if not writers:
+        return None
+    return "others can write %s: an ACL grants %s" % (it, ", ".join(writers))
+
+
+def make_folders(path: str) -> None:
+    """The folder and those above it that are missing, each 0755 (less
+    the umask): never one that others can write, whatever the umask."""
+    missing = []
+    while not os.path.isdir(path):
+        missing.append(path)
+        parent = os.path.dirname(path)
+        if parent == path:
+            break
+        path = parent
+    for folder in reversed(missing):
+        try:
+            os.mkdir(folder, 0o755)
+        except FileExistsError:
+            if not os.path.isdir(folder):
+                raise
+
+
 def keep_folder(path: str, on_wait: Callable[[], None]) -> Folder:
     """The -k folder, made if needed (parents too), checked to be the user's
     own and writable by no one else, locked for this run (waiting while
     another run holds it)."""
     try:
-        os.makedirs(path, mode=0o755, exist_ok=True)
+        make_folders(path)
     except OSError as e:
         raise Failure(Status.CANT_CREATE, "cannot make the folder '%s'%s" % (path, _reason(e)))
     try:
         folder = open_folder(path)
     except OSError as e:
         raise Failure(Status.CANT_CREATE, "cannot open the folder '%s'%s" % (path, _reason(e)))
-    problem = private_problem(os.fstat(folder.fd))
+    problem = private_problem(os.fstat(folder.fd), folder.fd)
     if problem:
         close(folder)
         raise Failure(Status.CANT_CREATE, "refusing the folder '%s' for -k: %s; the pictures and the "
@@ -249,10 +373,3 @@ def reserve(path: str, what: str) -> Tuple[Folder, str, int]:
         raise Failure(Status.CANT_CREATE, "cannot write in the folder of '%s'" % path)
     return folder, temp, fd
 
-
-def same_file(a: str, b: str) -> bool:
-    try:
-        sa, sb = os.stat(a), os.stat(b)
-    except OSError:
-        return False
-    return (sa.st_dev, sa.st_ino) == (sb.st_dev, sb.st_ino)

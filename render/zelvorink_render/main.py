@@ -20,8 +20,8 @@ import time
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
-from . import adapt, assemble, cli, farm as farms, folders, frames as framing, gif, jobs, povray_log, processes
-from . import programs, progress, resume
+from . import adapt, assemble, cli, farm as farms, folders, frames as framing, gif, inputs, jobs, povray_log, processes
+from . import last_resort, programs, progress, resume, streams
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
 
@@ -47,6 +47,11 @@ class Run:
 
 
 def main(argv: Optional[List[str]] = None, here: Optional[str] = None) -> int:
+    streams.guard()
+    return streams.ended(last_resort.run(lambda: _main(argv, here)))
+
+
+def _main(argv: Optional[List[str]], here: Optional[str]) -> int:
     argv = sys.argv[1:] if argv is None else argv
     here = here or os.path.dirname(os.path.realpath(sys.argv[0]))
     try:
@@ -120,29 +125,6 @@ def _programs(opts: cli.Options, here: str) -> dict:
     return found
 
 
-def _check_names(out: str, sheet: Optional[str], descriptions: List[str]) -> None:
-    """No result may be one of the descriptions, nor the other result."""
-    for path, what in ((out, "the result"), (sheet, "the sheet")):
-        if path is None:
-            continue
-        for description in descriptions:
-            if path == description or folders.same_file(path, description):
-                raise UsageError("%s '%s' is the description %s, which it would replace; name another "
-                                 "file with %s" % (what, path, description, "-o" if what == "the result" else "--sheet"))
-    if sheet is not None and (sheet == out or folders.same_file(sheet, out)):
-        raise UsageError("the result and the sheet are the same file '%s'" % out)
-
-
-def _check_keep(keep: str, descriptions: List[str]) -> None:
-    """No description may be a file that -k DIR gets (a picture, the record)."""
-    for description in descriptions:
-        name = os.path.basename(description)
-        if (resume.NAME.fullmatch(name) or name == resume.RECORD) and \
-                folders.same_file(os.path.dirname(description), keep):
-            raise UsageError("the description %s is in -k %s, under a name the pictures take; keep them in "
-                             "another folder" % (description, keep))
-
-
 def _reserve(run: Run, path: str, what: str) -> Reserved:
     folder, temp, fd = folders.reserve(path, what)
     r = Reserved(what, path, folder, temp, fd)
@@ -170,13 +152,9 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         if not os.path.isdir(folder):
             raise UsageError("-L %s: no such folder" % folder)
         library.append(folders.absolute(folder))
-    _check_names(out, sheet, descriptions)
-    result = _reserve(run, out, "result")
-    sheet_file = _reserve(run, sheet, "sheet") if sheet is not None else None
     keep_path = folders.absolute(opts.keep) if opts.keep is not None else None
-    if keep_path is not None:
-        _check_keep(keep_path, descriptions)
-        run.keep = folders.keep_folder(keep_path, lambda: say("waiting for the other run on %s to finish" % keep_path))
+    written = inputs.outputs(out, sheet, keep_path)
+    inputs.check(written, inputs.of_run(descriptions, keep_path))
     scratch = _scratch(run)
 
     film = framing.make(tools["zelvorink"], descriptions, scratch)
@@ -189,7 +167,15 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     else:
         root = os.path.join(scratch, "render")
         os.mkdir(root)
-    support = adapt.make_copies(tools["adapt"], library, descriptions, film, scratch, root)
+    support, adapted = adapt.make_copies(tools["adapt"], library, descriptions, film, scratch, root)
+    # every file the run reads is known now: nothing is written before this
+    inputs.check(written, inputs.of_run(descriptions, keep_path, adapt.files_read(scratch, len(descriptions))))
+    result = _reserve(run, out, "result")
+    sheet_file = _reserve(run, sheet, "sheet") if sheet is not None else None
+    if keep_path is not None:
+        run.keep = folders.keep_folder(keep_path, lambda: say("waiting for the other run on %s to finish" % keep_path))
+    if adapted:
+        say(*adapted)
     keys = _keys(film, support, root, options)
 
     pictures = os.path.join(scratch, "pictures")
@@ -260,9 +246,7 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         say("the contact sheet is %s" % sheet)
     if keep_path is not None:
         say("the frames are in %s" % keep_path)
-    sys.stdout.flush()
-    sys.stdout.buffer.write(os.fsencode(out) + b"\n")
-    sys.stdout.buffer.flush()
+    streams.write_out(os.fsencode(out) + b"\n")
 
 
 def _keys(film, support, root, options) -> Dict[int, str]:

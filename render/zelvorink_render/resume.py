@@ -8,11 +8,12 @@ from __future__ import annotations
 
 import hashlib
 import json
+import os
 import re
 from typing import Dict, List, Optional, Tuple
 
 from . import folders
-from .errors import Status
+from .errors import Status, say
 
 RECORD = ".zelvorink-render.json"
 FORMAT = "zelvorink-render pictures 1"
@@ -41,12 +42,18 @@ def key(options: List[str], copy: bytes, support: List[Tuple[str, bytes]]) -> st
 def load(folder: folders.Folder) -> Dict[str, Tuple[str, str]]:
     """The record's entries, picture name -> (key, picture checksum); an
     empty record for a missing or broken file."""
-    data = folders.read_regular(folder, RECORD, LIMIT)
+    try:
+        data = folders.read_regular(folder, RECORD, LIMIT)
+    except folders.TooLarge as e:
+        say("the record %s is ignored, too large (%d bytes; a record is at most %d)"
+            % (os.path.join(folder.path, RECORD), e.size, LIMIT))
+        return {}
     if data is None:
         return {}
     try:
         record = json.loads(data.decode("utf-8"))
-    except (UnicodeDecodeError, ValueError):
+    except (UnicodeDecodeError, ValueError, RecursionError):
+        # (RecursionError: arrays or objects nested deeper than the parser goes)
         return {}
     if not isinstance(record, dict) or record.get("format") != FORMAT:
         return {}
@@ -70,7 +77,10 @@ def kept_picture(folder: folders.Folder, entries: Dict[str, Tuple[str, str]], na
     entry = entries.get(name)
     if entry is None or entry[0] != wanted_key:
         return None
-    data = folders.read_regular(folder, name, PICTURE_LIMIT)
+    try:
+        data = folders.read_regular(folder, name, PICTURE_LIMIT)
+    except folders.TooLarge:
+        return None
     if data is None or sha256(data) != entry[1]:
         return None
     return data

@@ -28,7 +28,7 @@ PROGRAMS = {
     "script": "script from util-linux 2.38.1",
     "povray": "",
     "convert": IMAGEMAGICK, "identify": IMAGEMAGICK, "compare": IMAGEMAGICK, "montage": IMAGEMAGICK,
-    "ffmpeg": "", "ffprobe": "", "gifsicle": "", "pnmtopng": "", "ilbmtoppm": "", "qrttoppm": "",
+    "ffmpeg": "", "ffprobe": "", "gifsicle": "", "setfacl": "", "pnmtopng": "", "ilbmtoppm": "", "qrttoppm": "",
     "parallel": "GNU parallel 20221122",
     "sshd": "", "ssh": "", "rsync": "", "unshare": "", "groff": "", "col": "",
     "dpkg-shlibdeps": "", "file": "",

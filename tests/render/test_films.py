@@ -62,7 +62,7 @@ ADAPTER = """#!/bin/sh
 # zelvorink-adapt's stand-in: records its arguments, writes each copy with
 # "declare" made "#declare" and a file of its own beside them.
 printf '%s\\n' "$@" > "$RECORD/adapt"
-while [ "$1" = -L ]; do shift 2; done
+while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done
 out=$1
 shift
 for f; do
@@ -90,8 +90,9 @@ def test_the_adapters_copies_and_files(parts, tmp_path):
             "    7 declare -> #declare\n    2 composite removed\n") in ran.err
     # the last run was the second part's: its own folder first, then -L in order
     args = (parts.record / "adapt").read_text().split("\n")
-    assert args[:6] == ["-L", str(other), "-L", str(parts.home / "lib1"), "-L", str(parts.home / "lib2")]
-    assert args[7:10] == ["ANM0.DAT", "ANM1.DAT", "ANM2.DAT"]
+    assert args[0] == "--inputs"
+    assert args[2:8] == ["-L", str(other), "-L", str(parts.home / "lib1"), "-L", str(parts.home / "lib2")]
+    assert args[9:12] == ["ANM0.DAT", "ANM1.DAT", "ANM2.DAT"]
 
 
 def test_the_adapters_warnings_shown_once(parts):
@@ -124,7 +125,7 @@ FAILING_ADAPTERS = [
      "zelvorink-render: zelvorink-adapt failed (status 2):\n"
      "zelvorink-adapt: cannot write x/ANM0.DAT: No space left on device\n"),
     ("AnIncludeFileFoundNowhere",
-     'while [ "$1" = -L ]; do shift 2; done\nshift\n'
+     'while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done\nshift\n'
      'for f; do echo "zelvorink-adapt: $f:2:10: error: the include file \\"parts.inc\\" is not there; searched: ., /d" >&2; done\n'
      "echo 'zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone' >&2",
      "zelvorink-render: zelvorink-adapt failed (status 2):\n"

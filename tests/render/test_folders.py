@@ -4,6 +4,7 @@ before rendering, two runs on one folder taking turns."""
 
 import os
 import stat
+import struct
 import subprocess
 import sys
 import threading
@@ -149,11 +150,30 @@ def test_the_keep_folder_is_made(tmp_path):
     folders.close(f)
 
 
-def test_same_file(tmp_path):
-    a = tmp_path / "a"
-    a.write_text("x")
-    os.link(str(a), str(tmp_path / "b"))
-    os.symlink(str(a), str(tmp_path / "c"))
-    (tmp_path / "d").write_text("x")
-    assert [folders.same_file(str(a), str(tmp_path / n)) for n in "bcd"] == [True, True, False]
-    assert folders.same_file(str(a), str(tmp_path / "missing")) is False
+
+def acl(*entries):
+    """An access ACL as Linux keeps it: (tag, permissions, id) each."""
+    return struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries)
+
+
+OWNER, USER, GROUP_OWNER, GROUP, MASK, OTHER = 0x01, 0x02, 0x04, 0x08, 0x10, 0x20
+BASE = [(OWNER, 7, 0xFFFFFFFF), (GROUP_OWNER, 5, 0xFFFFFFFF), (OTHER, 5, 0xFFFFFFFF)]
+
+
+def test_who_else_an_acl_lets_write():
+    other = other_user()
+    if other is None:
+        pytest.skip("no other user on this machine")
+    import grp
+    group = grp.getgrgid(other.pw_gid).gr_name
+    me = os.geteuid()
+    cases = [
+        (acl(*BASE), []),
+        (acl(*BASE, (USER, 6, other.pw_uid), (MASK, 7, 0xFFFFFFFF)), ["user:%s:rw-" % other.pw_name]),
+        (acl(*BASE, (USER, 7, other.pw_uid), (MASK, 5, 0xFFFFFFFF)), []),  # the mask takes the write away
+        (acl(*BASE, (USER, 7, me), (MASK, 7, 0xFFFFFFFF)), []),
+        (acl(*BASE, (GROUP, 2, other.pw_gid), (MASK, 7, 0xFFFFFFFF)), ["group:%s:-w-" % group]),
+        (b"\x02\x00\x00\x00\x01", ["an ACL that cannot be read"]),
+        (struct.pack("<I", 9), ["an ACL that cannot be read"]),
+    ]
+    assert [folders.acl_writers(data) for data, _ in cases] == [writers for _, writers in cases]
