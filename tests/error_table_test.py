@@ -60,7 +60,7 @@ def c_bytes(literal):
 def error_codes(header):
     """The codes of Error_code from 1 on: {code: name}."""
     body = re.search(r"enum\s+Error_code\b[^{]*\{(.*?)\};", header, re.S).group(1)
-    codes = {int(value): name for name, value in re.findall(r"^\s*(\w+)\s*=\s*(\d+)\s*,", body, re.M)}
+    codes = {int(value): name for name, value in re.findall(r"^\s*(\w+)\s*=\s*(\d+)\s*,?", body, re.M)}
     codes.pop(0, None)  # NO_ERROR
     return codes
 
@@ -98,7 +98,9 @@ def program_table(root=ROOT):
 def markdown_table(text):
     """[(code, text cell)] of the table whose header begins "| code | text |"."""
     lines = text.splitlines()
-    start = next(i for i, line in enumerate(lines) if re.match(r"\|\s*code\s*\|\s*text\s*\|", line))
+    start = next((i for i, line in enumerate(lines) if re.match(r"\|\s*code\s*\|\s*text\s*\|", line)), None)
+    if start is None:
+        return []
     rows = []
     for line in lines[start + 2:]:
         if not line.startswith("|"):
@@ -114,7 +116,7 @@ def markdown_cell(text):
 
 def manual_table(text):
     """[(code, the line after ".B <code>")] of the entries of EXIT STATUS."""
-    section = text.split("\n.SH EXIT STATUS\n", 1)[1].split("\n.SH ", 1)[0]
+    section = text.split("\n.SH EXIT STATUS\n", 1)[-1].split("\n.SH ", 1)[0] if ".SH EXIT STATUS\n" in text else ""
     lines = section.splitlines()
     rows = []
     for i in range(len(lines) - 2):
@@ -185,6 +187,7 @@ ROWS = ["| 1 | `unzulässige Zahl ! ` | x |", "| 2 | `Vektor erwartet ('<' fehlt
         (2, "| 2 | Vektor erwartet ('<' fehlt ?) | x |", ["code 2"]),  # not between backticks
         (3, None, ["codes [1, 2, 4]"]),                             # a code missing
         (4, "| 4 | `'=' fehlt!` | x |\n| 5 | `'=' fehlt!` | x |", ["codes [1, 2, 3, 4, 5]"]),  # one too many
+        (1, "| 1 | `unzulässige Zahl ! ` | x |\n| 1 | `unzulässige Zahl ! ` | x |", ["codes [1, 1, 2, 3, 4]"]),  # twice
     ],
 )
 def test_a_markdown_row_against_the_program_is_found(code, row, wrong):
