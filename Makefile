@@ -44,6 +44,38 @@ WINDOWS_PACKAGE_BUILD ?= build-windows-package
 
 all: build
 
+# Every target in one line, and what a call may set; `make help` shows it.
+.PHONY: help
+help:
+	@printf '%s\n' \
+	  'make [TARGET] [BUILD=DIR] [JOBS=N] [CMAKE_EXTRA=...] [PREREQUISITES=]' \
+	  '' \
+	  '  all               the same as build: what a plain make does' \
+	  '  build             the programs into BUILD (build/), no test compiled (GoogleTest not needed)' \
+	  '  example           build, then run zelvorink on examples/ball.dat in BUILD/example/' \
+	  '  tests-built       the programs and their tests compiled, not run' \
+	  '  test              build and run every test, then list the skipped ones with why' \
+	  '  sanitize          the tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)' \
+	  '  fuzz              both fuzz targets, zelvorink then zelvorink-adapt, FUZZ_SECONDS (60) each (build-fuzz/)' \
+	  '  bench             time the frame writer, write docs/performance.md' \
+	  '  bench-render      zelvorink-render against frames rendered one after another, and the share of the GIF' \
+	  '  cross             cross-arm64 and cross-windows' \
+	  '  cross-arm64       the program and its tests for aarch64 Linux (build-arm64/)' \
+	  '  cross-windows     the program and its tests for Windows, with mingw-w64 (build-windows/)' \
+	  '  test-cross        both cross-built suites, under qemu-aarch64 and under Wine' \
+	  '  long-double       the tests built with long double of 64 and of 128 bits (build-ld64/, build-ld128/)' \
+	  '  test-long-double  the suite run in those two builds' \
+	  '  compare           generated descriptions run through every build, the bytes compared' \
+	  '  package           build/zelvorink_VERSION_ARCH.deb and a .tar.gz of the same tree' \
+	  '  package-windows   build/zelvorink-VERSION-windows-x86_64.zip' \
+	  '  test-package      install and run the packages (a new Debian root, Wine)' \
+	  '  clean             remove every build folder' \
+	  '  help              this list' \
+	  '' \
+	  'A target that needs more than the compiler first checks it with scripts/prerequisites,' \
+	  'which installs what is missing (as root on Debian or Ubuntu) or says how;' \
+	  'PREREQUISITES= leaves the check out.'
+
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
 
 build:
