@@ -829,7 +829,7 @@ TEST(AdaptCommand, InputsListsEveryFileReadOrNamed) {
   EXPECT_EQ(Names_in("out"), "map.gif parts.inc scene.pov");
   EXPECT_EQ(Adapt_command("--inputs").status, 2);
   EXPECT_EQ(Adapt_command("--template --inputs list out s/scene.pov").err,
-            "zelvorink-adapt: --template takes no --inputs: a template reads the scene file alone\n" +
+            "zelvorink-adapt: error: --template takes no --inputs: a template reads the scene file alone\n" +
                 Adapt_command("--help").out);
 }
 

@@ -13,7 +13,7 @@ from collections import OrderedDict
 from typing import Dict, List, Optional, Tuple
 
 from . import folders, processes
-from .errors import Failure, Status
+from .errors import Failure, Status, say
 from .frames import Frame, part_name
 
 

@@ -136,7 +136,7 @@ FAILING_ADAPTERS = [
      "files)\n"),
     # a message with its source line, caret and note is one message
     ("AMessageWithItsSourceLine",
-     'while [ "$1" = -L ]; do shift 2; done\nshift\n'
+     'while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done\nshift\n'
      'for f; do printf "zelvorink-adapt: %s:1:9: error: the include file \\"p.inc\\" is not there; searched: .\\n'
      'include \\"p.inc\\"\\n        ^~~~~~~\\nzelvorink-adapt: note: a note\\n" "$f" >&2; done',
      "zelvorink-render: zelvorink-adapt failed (status 2):\n"
