@@ -14,8 +14,9 @@
 # tree, `make package-windows` build/zelvorink-VERSION-windows-x86_64.zip, and
 # `make test-package` installs and runs them (a new Debian root, Wine).
 # Each target that needs more than the compiler first checks it with
-# scripts/prerequisites, which installs what is missing (as root on Debian or
-# Ubuntu) or says how; `make test PREREQUISITES=` leaves the check out.
+# scripts/prerequisites (python3 first, then the rest), which installs what
+# is missing (as root on Debian or Ubuntu, starting and enabling no service)
+# or says how; `make test PREREQUISITES=` leaves the check out.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
