@@ -129,10 +129,20 @@ compare: tests-built long-double cross
 
 # The packages, of all that `cmake --install` installs, named with the
 # project's version: build/zelvorink_VERSION_ARCH.deb (its C++ runtime
-# dependencies found by dpkg-shlibdeps) and zelvorink-VERSION-linux-ARCH.tar.gz.
+# dependencies found by dpkg-shlibdeps) and zelvorink-VERSION-linux-ARCH.tar.gz,
+# built in PACKAGE_BUILD with the distribution's flags (dpkg-buildflags, all
+# of its hardening), and build/SHA256SUMS of the packages there.
+PACKAGE_BUILD ?= build-package
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
 package: build
 	$(call prerequisites,package)
-	cd $(BUILD) && cpack
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -B $(abspath $(BUILD))
+	scripts/checksums $(BUILD)
 
 # build/zelvorink-VERSION-windows-x86_64.zip: zelvorink.exe, zelvorink-adapt.exe
 # (static, mingw-w64, as make cross-windows builds them), the documents, the examples.
@@ -142,6 +152,7 @@ package-windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=OFF
 	cmake --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS)
 	cd $(WINDOWS_PACKAGE_BUILD) && cpack -B $(abspath $(BUILD))
+	scripts/checksums $(BUILD)
 
 # The .deb installed with apt-get into a new bare Debian root and its commands
 # run there, the zip unpacked and run under Wine. Needs root, debootstrap and
@@ -152,4 +163,4 @@ test-package: package package-windows
 	  -m pytest -rs -p no:cacheprovider tests/package/installed_test.py
 
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(WINDOWS_PACKAGE_BUILD) build-ld64 build-ld128
+	rm -rf build build-sanitize $(PACKAGE_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(WINDOWS_PACKAGE_BUILD) build-ld64 build-ld128

@@ -94,8 +94,11 @@ TEST = BUILD + [
     *DEB_TOOLS,   # the packages' test
 ]
 
-# make package: the Debian package and the archive.
-PACKAGE = BUILD + DEB_TOOLS
+# make package: the Debian package and the archive, built with the
+# distribution's flags.
+PACKAGE = BUILD + DEB_TOOLS + [
+    program("dpkg-buildflags", "dpkg-dev", "the distribution's build flags (hardening) for the packages"),
+]
 
 # make test-cross, make package-windows: aarch64 under qemu-user, Windows
 # (mingw-w64) under Wine, GoogleTest built for each from its sources.

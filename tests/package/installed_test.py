@@ -1,8 +1,11 @@
-"""The packages as a user gets them. The Debian package is installed with
-apt-get into a new bare Debian root, as `apt-get install ./zelvorink_*.deb`,
-and its commands are run there from a folder of their own; the Windows zip
-is unpacked and zelvorink.exe run under Wine on an example, whose frames
-must be those of this build's zelvorink.
+"""The packages as a user gets them. The Debian package is checked by
+lintian (pedantic: no error, no warning), installed with apt-get into a new
+bare Debian root, as `apt-get install ./zelvorink_*.deb`, and its commands
+are run there from a folder of their own, as root (no bytecode left in the
+installed tree, a clear message where a suggested package is missing);
+then it is purged, and nothing of it may be left. The Windows zip is
+unpacked and zelvorink.exe run under Wine on an example, whose frames must
+be those of this build's zelvorink.
 
 `make test-package` runs it after making the packages; make test does not,
 as it needs root, debootstrap and Debian's mirror (the sources of this
@@ -15,6 +18,7 @@ The root that debootstrap makes is kept in /var/tmp/zelvorink-package-root
 whose mounts (/proc, /dev) live in a mount namespace of its own."""
 
 import fcntl
+import gzip
 import os
 import platform
 import re
@@ -43,6 +47,11 @@ def package_version():
 
 
 VERSION = package_version()
+
+
+def debian_architecture():
+    return subprocess.run(["dpkg", "--print-architecture"], stdout=subprocess.PIPE, text=True,
+                          check=True).stdout.strip()
 
 
 def os_release():
@@ -145,8 +154,7 @@ def installed():
     why = why_no_root()
     if why:
         pytest.skip(why)
-    deb = PACKAGES / ("zelvorink_%s_%s.deb" % (VERSION, subprocess.run(
-        ["dpkg", "--print-architecture"], stdout=subprocess.PIPE, text=True, check=True).stdout.strip()))
+    deb = PACKAGES / ("zelvorink_%s_%s.deb" % (VERSION, debian_architecture()))
     assert deb.is_file(), "no %s: make package first" % deb
     base = make_base_root()
     root = Path(tempfile.mkdtemp(prefix="zelvorink-package-test.", dir=BASE_ROOT.parent))
@@ -157,8 +165,7 @@ def installed():
         (root / "root/animation").mkdir()
         status, output = in_root(root, "/", "apt-get", "update")
         assert status == 0, output
-        status, output = in_root(root, "/srv", "apt-get", "install", "-y", "--no-install-recommends",
-                                 "./" + deb.name, timeout=1800)
+        status, output = in_root(root, "/srv", "apt-get", "install", "-y", "./" + deb.name, timeout=1800)
         assert status == 0, output
         yield root
     finally:
@@ -185,17 +192,72 @@ def test_installed_render_command_makes_a_gif_of_the_installed_example(installed
     assert status == 0, output
     assert sorted(os.listdir(folder)) == ["ball.gif"], "only the result is left"
     assert (folder / "ball.gif").read_bytes()[:6] == b"GIF89a"
-    status, frames = in_root(installed, "/root/animation", "identify", "-format", "%Wx%H\n", "ball.gif")
-    assert (status, frames) == (0, "320x240\n" * 25)   # COUNTS 24: 25 frames on the whole canvas
+    status, frames = in_root(installed, "/root/animation", "ffprobe", "-v", "error", "-count_frames",
+                             "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", "ball.gif")
+    assert (status, frames) == (0, "320,240,25\n")   # COUNTS 24: 25 frames on the whole canvas
+    (folder / "ball.gif").unlink()
+
+
+def test_installed_render_command_run_as_root_writes_no_bytecode(installed):
+    status, output = in_root(installed, "/root/animation", "zelvorink-render", "-s", "32x24", "-o", "/tmp/b.gif",
+                             "/usr/share/doc/zelvorink/examples/fade.dat")
+    assert status == 0, output
+    written = [str(path) for place in ("usr/share/zelvorink", "usr/bin") for path in (installed / place).rglob("*")
+               if path.name == "__pycache__" or path.suffix == ".pyc"]
+    assert written == []
+
+
+# What only an option needs is suggested, not installed: the command names the package.
+SUGGESTED = [
+    ("--sheet", ["--sheet", "s.png"], "ImageMagick (montage)", "imagemagick"),
+    ("-S", ["-S", "1/elsewhere"], "GNU parallel (parallel)", "parallel"),
+]
+
+
+@pytest.mark.parametrize("name,options,what,package", SUGGESTED, ids=[row[0] for row in SUGGESTED])
+def test_installed_render_command_names_a_missing_suggested_package(installed, name, options, what, package):
+    status, output = in_root(installed, "/root/animation", "zelvorink-render", *options,
+                             "/usr/share/doc/zelvorink/examples/ball.dat")
+    assert (status, output) == (69, "zelvorink-render: %s is not installed or not on PATH.\n"
+                                "On Debian or Ubuntu install it with:\n    sudo apt-get install %s\n" % (what, package))
+    assert os.listdir(installed / "root/animation") == []
 
 
 @pytest.mark.parametrize("page", PAGES)
 def test_installed_manual_page(installed, page):
-    path = "/usr/share/man/man1/%s.1" % page
-    assert (installed / path[1:]).read_text(encoding="utf-8").startswith(
+    path = "/usr/share/man/man1/%s.1.gz" % page
+    assert gzip.decompress((installed / path[1:]).read_bytes()).decode("utf-8").startswith(
         '.TH %s 1 "2026" "zelvorink %s"' % (page.upper(), VERSION))
     status, listed = in_root(installed, "/", "dpkg", "--listfiles", "zelvorink")
     assert status == 0 and path in listed.splitlines()
+
+
+def test_lintian_finds_no_error_and_no_warning():
+    """lintian's pedantic run: an error or a warning fails (infos and
+    pedantic tags are shown in the failure, and fail too)."""
+    if shutil.which("lintian") is None:
+        pytest.skip("lintian is not installed (sudo apt-get install lintian)")
+    deb = PACKAGES / ("zelvorink_%s_%s.deb" % (VERSION, debian_architecture()))
+    done = subprocess.run(["lintian", "-E", "-I", "--pedantic", "--fail-on", "error,warning", str(deb)],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600)
+    tags = [line for line in done.stdout.splitlines() if re.match(r"[EWIPXO]: ", line)]
+    assert (done.returncode, tags) == (0, [])
+
+
+def test_purge_leaves_nothing_of_the_package(installed):
+    """Last of the installed root's tests: apt-get purge after the runs
+    above, as root, leaves none of the package's files and folders (those
+    the bare root had stay) and no warning."""
+    status, listed = in_root(installed, "/", "dpkg", "--listfiles", "zelvorink")
+    assert status == 0, listed
+    status, output = in_root(installed, "/", "apt-get", "purge", "-y", "zelvorink")
+    assert status == 0, output
+    assert "warning" not in output.lower(), output
+    base = make_base_root()
+    left = [path for path in listed.splitlines()
+            if path.startswith("/") and os.path.lexists(str(installed) + path) and not os.path.lexists(str(base) + path)]
+    assert left == []
+    assert not (installed / "usr/share/zelvorink").exists() and not (installed / "usr/share/doc/zelvorink").exists()
 
 
 # The Windows zip.

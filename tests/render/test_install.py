@@ -1,8 +1,9 @@
 """cmake --install into a prefix of the test's own: the programs in bin, the
 render command's package where its launcher finds it, the manual pages in
-share/man/man1 (formatting without warnings); the installed zelvorink-render
+share/man/man1 (compressed, formatting without warnings); the installed zelvorink-render
 finds the installed zelvorink beside it, also when started through a link."""
 
+import gzip
 import os
 import re
 import shutil
@@ -34,12 +35,14 @@ def test_the_package_beside(prefix):
 
 @pytest.mark.parametrize("page", ["zelvorink", "zelvorink-render", "zelvorink-adapt"])
 def test_manual_pages(prefix, page):
-    path = prefix / "share" / "man" / "man1" / (page + ".1")
-    assert path.read_text().count(".TH %s 1 " % page.upper()) == 1
+    """Compressed, as man reads them, and formatted without warnings."""
+    path = prefix / "share" / "man" / "man1" / (page + ".1.gz")
+    source = gzip.decompress(path.read_bytes())
+    assert source.decode().count(".TH %s 1 " % page.upper()) == 1
     if shutil.which("groff"):
-        warnings = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", str(path)], capture_output=True)
+        warnings = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z"], input=source, capture_output=True)
         assert warnings.stderr == b""
-        text = subprocess.run(["groff", "-man", "-Tutf8", str(path)], capture_output=True).stdout.decode()
+        text = subprocess.run(["groff", "-man", "-Tutf8"], input=source, capture_output=True).stdout.decode()
         assert "\nNAME\n" in re.sub(".\b", "", text)  # without the overstrikes
 
 
