@@ -256,14 +256,16 @@ POLICY_TEXT = "#!/bin/sh\n# scripts/prerequisites of zelvorink: no service start
 
 
 def enabled_services(root="/"):
-    """What starts at boot: systemd's units linked into a .wants or .requires
-    folder of /etc/systemd/system, and the System V scripts with a start link
-    in /etc/rc?.d (as ("systemd", unit) and ("sysv", script))."""
+    """The services started at boot: systemd's units linked into a .wants or
+    .requires folder of /etc/systemd/system (as ("systemd", link)), and the
+    System V scripts with a start link in /etc/rc[0-6].d (as ("sysv",
+    script); rcS.d's scripts set the machine up at boot and serve nothing)."""
     enabled = set()
-    for folder, _, names in os.walk(os.path.join(root, "etc/systemd/system")):
+    units = os.path.join(root, "etc/systemd/system")
+    for folder, _, names in os.walk(units):
         if folder.endswith((".wants", ".requires")):
-            enabled.update(("systemd", name) for name in names)
-    for level in "S0123456":
+            enabled.update(("systemd", os.path.relpath(os.path.join(folder, name), units)) for name in names)
+    for level in "0123456":
         try:
             names = os.listdir(os.path.join(root, "etc/rc%s.d" % level))
         except OSError:
@@ -284,15 +286,19 @@ def run_quietly(command):
 
 
 def disable_services(services, root="/"):
-    """Disables at boot what SERVICES names: the units with systemctl (or,
-    without systemd, deb-systemd-helper), then the System V scripts that
-    still start; the commands' status, 0 when all went well."""
+    """Disables at boot what SERVICES names: the units with systemctl or,
+    where systemd is not installed, by removing the links the install made
+    (all that systemctl disable does there); then the System V scripts that
+    still start. The commands' status, 0 when all went well."""
     status = 0
-    units = sorted(name for kind, name in services if kind == "systemd")
-    if units:
-        tool = ["systemctl", "disable"] if shutil.which("systemctl", path=SEARCH_PATH) else [
-            "deb-systemd-helper", "disable"]
-        status = run_quietly(tool + units) or status
+    links = sorted(name for kind, name in services if kind == "systemd")
+    if links and shutil.which("systemctl", path=SEARCH_PATH):
+        status = run_quietly(["systemctl", "disable"] + sorted({os.path.basename(link) for link in links}))
+    elif links:
+        print("prerequisites: no systemd here: removing the links in /etc/systemd/system: %s" % " ".join(links),
+              file=sys.stderr, flush=True)
+        for link in links:
+            os.remove(os.path.join(root, "etc/systemd/system", link))
     still = enabled_services(root)
     for script in sorted(name for kind, name in services if kind == "sysv" and (kind, name) in still):
         status = run_quietly(["update-rc.d", script, "disable"]) or status
@@ -317,8 +323,8 @@ def install(packages, root="/"):
     finally:
         enabled = enabled_services(root) - before
         if enabled:
-            print("prerequisites: disabling what the install enabled at boot: %s"
-                  % " ".join(sorted(name for _, name in enabled)), file=sys.stderr, flush=True)
+            print("prerequisites: disabling what the install enabled at boot: %s" % " ".join(
+                sorted({os.path.basename(name) for _, name in enabled})), file=sys.stderr, flush=True)
             disabled = disable_services(enabled, root)
         if own_policy:
             os.remove(policy)

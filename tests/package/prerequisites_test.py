@@ -266,13 +266,14 @@ with open(log, "a") as out:
     out.write(" ".join([os.path.basename(sys.argv[0])] + sys.argv[1:]) + "\\n")
     if sys.argv[1] == "install":
         out.write("policy-rc.d: %%s\\n" %% (open(policy).read().splitlines()[-1] if os.path.exists(policy) else "none"))
-        for link in ("etc/systemd/system/multi-user.target.wants/ssh.service",
-                     "etc/systemd/system/multi-user.target.wants/sysstat.service",
-                     "etc/systemd/system/sysstat.service.wants/sysstat-collect.timer",
-                     "etc/rc2.d/S01ssh", "etc/rc2.d/S01sysstat"):
+        for link in %(links)r:
             os.makedirs(os.path.dirname(os.path.join(root, link)), exist_ok=True)
             os.symlink("/lib/systemd/system/unit", os.path.join(root, link))
 """
+INSTALLED_LINKS = ["etc/systemd/system/multi-user.target.wants/ssh.service",
+                   "etc/systemd/system/multi-user.target.wants/sysstat.service",
+                   "etc/systemd/system/sysstat.service.wants/sysstat-collect.timer",
+                   "etc/rc2.d/S01ssh", "etc/rc2.d/S01sysstat", "etc/rcS.d/S01x11-common"]
 ENABLED_BEFORE = ["etc/systemd/system/multi-user.target.wants/cron.service", "etc/rc2.d/S01cron",
                   "etc/systemd/system/timers.target.wants/apt-daily.timer"]
 
@@ -287,7 +288,8 @@ def services_root(tmp_path, monkeypatch):
         (root / link).parent.mkdir(parents=True, exist_ok=True)
         os.symlink("/lib/systemd/system/unit", str(root / link))
     for tool in ("apt-get", "systemctl", "deb-systemd-helper", "update-rc.d"):
-        (tools / tool).write_text(SERVICE_TOOL % {"python": sys.executable, "root": str(root), "log": str(log)})
+        (tools / tool).write_text(SERVICE_TOOL % {"python": sys.executable, "root": str(root), "log": str(log),
+                                                 "links": INSTALLED_LINKS})
         (tools / tool).chmod(0o755)
     spec = importlib.util.spec_from_file_location("prerequisites_under_test", str(SCRIPT))
     module = importlib.util.module_from_spec(spec)
@@ -301,17 +303,18 @@ INSTALL_LOG = ["apt-get update", "apt-get install -y --no-install-recommends ope
                "policy-rc.d: exit 101"]
 
 
-@pytest.mark.parametrize("systemd", [True, False], ids=["systemctl", "deb-systemd-helper"])
+@pytest.mark.parametrize("systemd", [True, False], ids=["systemctl", "no systemd"])
 def test_install_starts_nothing_and_disables_only_what_it_enabled(services_root, systemd):
     module, root, tools, log = services_root
     if not systemd:
         (tools / "systemctl").unlink()
     assert module.install(["openssh-server", "parallel"], root=str(root)) == 0
-    tool = "systemctl" if systemd else "deb-systemd-helper"
-    assert log.read_text().splitlines() == INSTALL_LOG + [
-        tool + " disable ssh.service sysstat-collect.timer sysstat.service",
+    disabled = ["systemctl disable ssh.service sysstat-collect.timer sysstat.service"] if systemd else []
+    assert log.read_text().splitlines() == INSTALL_LOG + disabled + [
         "update-rc.d ssh disable", "update-rc.d sysstat disable"]
     assert not os.path.lexists(str(root / "usr/sbin/policy-rc.d")), "the policy is removed again"
+    links = sorted(str(path.relative_to(root)) for path in root.rglob("*") if path.is_symlink())
+    assert links == sorted(ENABLED_BEFORE + (INSTALLED_LINKS if systemd else INSTALLED_LINKS[3:]))
 
 
 def test_install_keeps_the_machines_own_policy_and_disables_nothing_unasked(services_root):
