@@ -1,17 +1,20 @@
 """cmake --install into a prefix of the test's own: the programs in bin, the
 render command's package where its launcher finds it, the manual pages in
-share/man/man1 (compressed, formatting without warnings); the installed zelvorink-render
-finds the installed zelvorink beside it, also when started through a link."""
+share/man/man1 (compressed, formatting without warnings); zelvorink --help
+names the manual page, guide and examples that are there, installed and in
+the build; the installed zelvorink-render finds the installed zelvorink
+beside it, also when started through a link."""
 
 import gzip
 import os
 import re
 import shutil
 import subprocess
+from pathlib import Path
 
 import pytest
 
-from conftest import BUILD, CMAKE
+from conftest import BUILD, CMAKE, SOURCE
 
 
 @pytest.fixture(scope="module")
@@ -44,6 +47,31 @@ def test_manual_pages(prefix, page):
         assert warnings.stderr == b""
         text = subprocess.run(["groff", "-man", "-Tutf8"], input=source, capture_output=True).stdout.decode()
         assert "\nNAME\n" in re.sub(".\b", "", text)  # without the overstrikes
+
+
+def help_places(program):
+    """The last two lines of zelvorink --help, and the files they name."""
+    done = subprocess.run([str(program), "--help"], capture_output=True)
+    assert done.returncode == 0 and done.stderr == b""
+    manual, guide = done.stdout.decode().split("\r\n")[-3:-1]
+    named = re.fullmatch(r"Manual: man (?:zelvorink \((.+)\)|-l (.+))", manual).groups()
+    return manual + "\n" + guide + "\n", [Path(name) for name in named if name] + [
+        Path(name) for name in re.fullmatch(r"Guide: (.+); examples: (.+)", guide).groups()]
+
+
+@pytest.mark.parametrize("where", ["installed", "build"])
+def test_help_names_the_documents_that_are_there(prefix, where):
+    if where == "installed":
+        docs = prefix / "share/doc/zelvorink"
+        expected = "Manual: man zelvorink (%s)\nGuide: %s; examples: %s\n" % (
+            prefix / "share/man/man1/zelvorink.1.gz", docs / "guide.md", docs / "examples")
+        text, named = help_places(prefix / "bin" / "zelvorink")
+    else:
+        expected = "Manual: man -l %s\nGuide: %s; examples: %s\n" % (
+            SOURCE / "docs/man/zelvorink.1", SOURCE / "docs/guide.md", SOURCE / "examples")
+        text, named = help_places(BUILD / "zelvorink")
+    assert text == expected
+    assert [path for path in named if not path.exists()] == []
 
 
 @pytest.mark.parametrize("through", ["bin", "a link"])
