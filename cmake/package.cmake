@@ -12,12 +12,16 @@ set(ZELVORINK_CONTACT "zelvorink developers <zelvorink@zelvorink.org>")
 
 # The README, the guide, the licence and the changes, and the examples.
 if(WIN32)
-  # Text files a Windows user opens with a double click.
+  # Text files a Windows user opens with a double click, with CR LF line
+  # ends: a README of their own (docs/windows/README.txt, which names only
+  # what the zip holds), the guide, the licence and the changes.
   set(ZELVORINK_INSTALL_DOCDIR .)
-  foreach(document README.md docs/guide.md LICENSE CHANGELOG.md)
+  foreach(document docs/windows/README.txt docs/guide.md LICENSE CHANGELOG.md)
     get_filename_component(name ${document} NAME_WE)
-    install(FILES ${PROJECT_SOURCE_DIR}/${document} DESTINATION ${ZELVORINK_INSTALL_DOCDIR}
-            RENAME ${name}.txt COMPONENT documents)
+    configure_file(${PROJECT_SOURCE_DIR}/${document} ${CMAKE_BINARY_DIR}/windows-docs/${name}.txt
+                   @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${CMAKE_BINARY_DIR}/windows-docs/${name}.txt DESTINATION ${ZELVORINK_INSTALL_DOCDIR}
+            COMPONENT documents)
   endforeach()
 else()
   # The licence as Debian's machine-readable copyright file, the changes also

@@ -282,6 +282,35 @@ def test_zip_holds_the_programs_documents_and_examples(unpacked):
     assert sorted(name for name in names if not name.endswith("/")) == sorted(ZIP_TOP + name for name in ZIP_FILES)
 
 
+def test_zip_readme_is_for_windows(unpacked):
+    """Plain ASCII text with CR LF line ends, no Markdown, nothing of Linux's
+    installing, and every file it names in the zip."""
+    top, names = unpacked
+    data = (top / "README.txt").read_bytes()
+    assert data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") == data.count(b"\r")
+    text = data.decode("ascii").replace("\r\n", "\n")
+    assert "zelvorink %s for Windows" % VERSION in text.splitlines()[0]
+    for linux in ("](", "```", "sudo", "apt-get", "docs/", "/usr/", ".md"):
+        assert linux not in text
+    assert not re.search(r"\bman [a-z]", text)
+    held = {name[len(ZIP_TOP):] for name in names}
+    named = set(re.findall(r"\b[A-Za-z]+\.txt\b|\bzelvorink[a-z-]*\.exe\b", text))
+    named |= {"examples/" + name for name in re.findall(r"\b[a-z]+\.dat\b", text)}
+    named |= {"examples/" + name for name in re.findall(r"examples\\([\w.]+)", text)}
+    assert named - held == set()
+    # The programs' loops and options, and the include folders zelvorink-adapt looks in.
+    for needed in ("for %f in (ANM*.DAT) do", "ForEach-Object", "/RENDER", "/EXIT", "ffmpeg -framerate",
+                   "ZELVORINK_POVRAY_INCLUDE", "%USERPROFILE%\\Documents\\POV-Ray\\v3.7\\include", "WSL"):
+        assert needed in text
+
+
+def test_zip_documents_have_crlf_line_ends(unpacked):
+    top, _ = unpacked
+    for name in ("guide.txt", "LICENSE.txt", "CHANGELOG.txt"):
+        data = (top / name).read_bytes()
+        assert data.count(b"\n") == data.count(b"\r\n") > 0, name
+
+
 def run_wine(prefix, folder, *command):
     """Status and standard output of a Windows program under Wine, in FOLDER. The output goes
     through a file: the services Wine starts would hold a pipe open until the session ends."""
@@ -309,6 +338,15 @@ def test_zip_programs_show_the_version_under_wine(unpacked, wine_prefix):
         0, ("zelvorink %s (scenes for DKB 2.12)\r\n" % VERSION).encode())
     assert run_wine(wine_prefix, top, str(top / "zelvorink-adapt.exe"), "--version") == (
         0, ("zelvorink-adapt %s\n" % VERSION).encode())
+
+
+def test_zip_zelvorink_help_names_the_guide_beside_it_under_wine(unpacked, wine_prefix):
+    top, _ = unpacked
+    status, out = run_wine(wine_prefix, top, str(top / "zelvorink.exe"), "--help")
+    assert status == 0
+    last = out.decode().split("\r\n")[-2]
+    found = re.fullmatch(r"Guide: (.+)\\guide\.txt; examples: (.+)\\examples", last)
+    assert found and found.group(1) == found.group(2), last
 
 
 def frames_of(folder):
