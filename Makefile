@@ -154,8 +154,9 @@ package-windows:
 	cd $(WINDOWS_PACKAGE_BUILD) && cpack -B $(abspath $(BUILD))
 	scripts/checksums $(BUILD)
 
-# The .deb installed with apt-get into a new bare Debian root and its commands
-# run there, the zip unpacked and run under Wine. Needs root, debootstrap and
+# The .deb checked by lintian, installed with apt-get into a new bare Debian
+# root, its commands run there and the package purged again; the zip
+# unpacked, its README checked and its programs run under Wine. Needs root, debootstrap and
 # Debian's mirror; each test says why where it cannot run.
 test-package: package package-windows
 	$(call prerequisites,test-package)

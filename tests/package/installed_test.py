@@ -2,7 +2,8 @@
 lintian (pedantic: no error, no warning), installed with apt-get into a new
 bare Debian root, as `apt-get install ./zelvorink_*.deb`, and its commands
 are run there from a folder of their own, as root (no bytecode left in the
-installed tree, a clear message where a suggested package is missing);
+installed tree, a clear message where a suggested package is missing, the
+bash completion of each command);
 then it is purged, and nothing of it may be left. The Windows zip is
 unpacked and zelvorink.exe run under Wine on an example, whose frames must
 be those of this build's zelvorink.
@@ -230,6 +231,20 @@ def test_installed_manual_page(installed, page):
         '.TH %s 1 "2026" "zelvorink %s"' % (page.upper(), VERSION))
     status, listed = in_root(installed, "/", "dpkg", "--listfiles", "zelvorink")
     assert status == 0 and path in listed.splitlines()
+
+
+# The installed bash completion, loaded by each command's name as bash-completion does.
+COMPLETION = ('source /usr/share/bash-completion/completions/"$1" && spec=$(complete -p "$1") && '
+              '[[ $spec =~ -F\\ ([^ ]+) ]] && COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && '
+              '"${BASH_REMATCH[1]}" && printf "%s\\n" "${COMPREPLY[@]}"')
+
+
+@pytest.mark.parametrize("words,offered", [(["zelvorink", "--v"], "--version\n"),
+                                          (["zelvorink-render", "--sh"], "--sheet\n"),
+                                          (["zelvorink-adapt", "--te"], "--template\n")],
+                         ids=PAGES)
+def test_installed_bash_completion(installed, words, offered):
+    assert in_root(installed, "/root/animation", "bash", "-c", COMPLETION, "complete", *words) == (0, offered)
 
 
 def test_lintian_finds_no_error_and_no_warning():

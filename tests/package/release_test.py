@@ -77,10 +77,11 @@ def deb_field(deb, field):
 
 
 def deb_files(deb):
-    """The files (not folders) of the package, as usr/..."""
+    """The files and links (not folders) of the package, as usr/..."""
     listing = subprocess.run(["dpkg-deb", "--contents", str(deb)], stdout=subprocess.PIPE, text=True,
                              check=True).stdout
-    return sorted(line.split()[-1][2:] for line in listing.splitlines() if not line.startswith("d"))
+    return sorted(line.split(None, 5)[5].split(" -> ")[0][2:] for line in listing.splitlines()
+                  if not line.startswith("d"))
 
 
 def test_packages_are_named_with_the_version(packages):
@@ -115,6 +116,7 @@ def test_debian_package_holds_commands_pages_documents_examples(packages):
     expected += ["usr/share/man/man1/%s.1.gz" % page for page in PAGES]
     expected += [docs + name for name in ("README.md", "guide.md", "copyright", "changelog.gz", "CHANGELOG.md")]
     expected += [docs + "examples/" + example.name for example in sorted((SOURCE / "examples").iterdir())]
+    expected += ["usr/share/bash-completion/completions/" + name for name in PAGES]
     missing = [path for path in expected if path not in files]
     assert missing == [], files
 

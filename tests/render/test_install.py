@@ -3,7 +3,8 @@ render command's package where its launcher finds it, the manual pages in
 share/man/man1 (compressed, formatting without warnings); zelvorink --help
 names the manual page, guide and examples that are there, installed and in
 the build; the installed zelvorink-render finds the installed zelvorink
-beside it, also when started through a link."""
+beside it, also when started through a link; the bash completion of the
+three commands offers their options and files of the kind each place takes."""
 
 import gzip
 import os
@@ -88,3 +89,82 @@ def test_the_installed_command_runs_the_installed_program(prefix, tmp_path, thro
     p = subprocess.run([str(command), "none.dat"], cwd=str(tmp_path), env=env, capture_output=True)
     assert p.returncode == 65, p.stderr
     assert p.stderr.decode() == "zelvorink-render: %s makes no frames (its COUNTS is below 0)\n" % (tmp_path / "none.dat")
+
+
+COMMANDS = ["zelvorink", "zelvorink-render", "zelvorink-adapt"]
+COMPLETE = r"""source "$1"; cd "$2"; shift 2
+spec=$(complete -p "$1") && [[ $spec =~ -F\ ([^ ]+) ]] || exit 3
+COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+"${BASH_REMATCH[1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+"""
+FOLDER_FILES = ["a.dat", "B.DAT", "walk.anm", "s.pov", "t.inc", "film.gif", "film.mp4", "sheet.png", "notes.txt"]
+
+
+def completed(prefix, folder, *words):
+    """What bash completes for the last of WORDS (the command first), in
+    FOLDER, with the completion installed under the command's name."""
+    script = prefix / "share/bash-completion/completions" / words[0]
+    done = subprocess.run(["bash", "--norc", "-c", COMPLETE, "complete", str(script), str(folder), *words],
+                          capture_output=True, text=True)
+    assert done.returncode == 0 and done.stderr == "", done.stderr
+    return sorted(line for line in done.stdout.splitlines() if line)
+
+
+def test_completion_installed_for_each_command(prefix):
+    folder = prefix / "share/bash-completion/completions"
+    assert sorted(os.listdir(str(folder))) == sorted(COMMANDS)
+    assert all((folder / name).read_bytes() == (SOURCE / "scripts/completion.bash").read_bytes() for name in COMMANDS)
+
+
+# The words typed (the last is being completed), and what is offered.
+COMPLETIONS = [
+    ("description", ["zelvorink", ""], ["B.DAT", "a.dat", "frames", "walk.anm"]),
+    ("prefix", ["zelvorink", "w"], ["walk.anm"]),
+    ("only one", ["zelvorink", "a.dat", ""], []),
+    ("render descriptions", ["zelvorink-render", "-s", "64x48", ""], ["B.DAT", "a.dat", "frames", "walk.anm"]),
+    ("render -o", ["zelvorink-render", "-o", ""], ["film.gif", "film.mp4", "frames"]),
+    ("render --sheet", ["zelvorink-render", "a.dat", "--sheet", ""], ["frames", "sheet.png"]),
+    ("render -k", ["zelvorink-render", "-k", ""], ["frames"]),
+    ("render -L", ["zelvorink-render", "-L", "f"], ["frames"]),
+    ("render -j", ["zelvorink-render", "-j", ""], []),
+    ("adapt outdir", ["zelvorink-adapt", ""], ["frames"]),
+    ("adapt -L", ["zelvorink-adapt", "-L", ""], ["frames"]),
+    ("adapt scenes", ["zelvorink-adapt", "-L", "frames", "out", ""], ["B.DAT", "a.dat", "frames", "s.pov", "t.inc"]),
+    ("template scenes", ["zelvorink-adapt", "--template", "out", "s.pov", ""],
+     ["B.DAT", "a.dat", "frames", "s.pov", "t.inc"]),
+]
+
+
+@pytest.fixture(scope="module")
+def files_folder(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("completion")
+    for name in FOLDER_FILES:
+        (folder / name).write_text("")
+    (folder / "frames").mkdir()
+    return folder
+
+
+@pytest.mark.parametrize("name,words,offered", COMPLETIONS, ids=[row[0] for row in COMPLETIONS])
+def test_completion_offers_files_of_the_right_kind(prefix, files_folder, name, words, offered):
+    assert completed(prefix, files_folder, *words) == offered
+
+
+def help_options(command):
+    """The options --help names: in its option table (what stands before
+    the explanation) and in its synopsis lines."""
+    text = subprocess.run([str(BUILD / command), "--help"], capture_output=True, text=True).stdout
+    options = set()
+    for line in text.replace("\r\n", "\n").splitlines():
+        if re.match(r"(usage:\s*|\s+)zelvorink", line):
+            options.update(re.findall(r"(?<![\w-])--?[a-zA-Z][\w-]*", line))
+        elif re.match(r"\s+-", line):
+            options.update(re.findall(r"(?<![\w-])--?[a-zA-Z][\w-]*", re.split(r"\s{2,}", line.strip())[0]))
+    return options
+
+
+@pytest.mark.parametrize("command", COMMANDS)
+def test_completion_offers_every_option_of_the_help(prefix, files_folder, command):
+    options = help_options(command)
+    assert "--version" in options
+    assert options - set(completed(prefix, files_folder, command, "-")) == set()
