@@ -233,6 +233,16 @@ def test_installed_manual_page(installed, page):
     assert status == 0 and path in listed.splitlines()
 
 
+def test_checksums_of_the_packages():
+    """build/SHA256SUMS, as make package and make package-windows write it."""
+    names = ["zelvorink_%s_%s.deb" % (VERSION, debian_architecture()),
+             "zelvorink-%s-linux-%s.tar.gz" % (VERSION, platform.machine().lower()), ZIP_TOP[:-1] + ".zip"]
+    listed = (PACKAGES / "SHA256SUMS").read_text().splitlines()
+    assert sorted(line.split("  ", 1)[1] for line in listed) == sorted(names)
+    done = subprocess.run(["sha256sum", "--check", "SHA256SUMS"], cwd=PACKAGES, stdout=subprocess.PIPE, text=True)
+    assert (done.returncode, done.stdout) == (0, "".join("%s: OK\n" % line.split("  ", 1)[1] for line in listed))
+
+
 # The installed bash completion, loaded by each command's name as bash-completion does.
 COMPLETION = ('source /usr/share/bash-completion/completions/"$1" && spec=$(complete -p "$1") && '
               '[[ $spec =~ -F\\ ([^ ]+) ]] && COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && '
