@@ -14,8 +14,9 @@
 # tree, `make package-windows` build/zelvorink-VERSION-windows-x86_64.zip, and
 # `make test-package` installs and runs them (a new Debian root, Wine).
 # Each target that needs more than the compiler first checks it with
-# scripts/prerequisites, which installs what is missing (as root on Debian or
-# Ubuntu) or says how; `make test PREREQUISITES=` leaves the check out.
+# scripts/prerequisites (python3 first, then the rest), which installs what
+# is missing (as root on Debian or Ubuntu, starting and enabling no service)
+# or says how; `make test PREREQUISITES=` leaves the check out.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -160,10 +161,20 @@ compare: tests-built long-double cross
 
 # The packages, of all that `cmake --install` installs, named with the
 # project's version: build/zelvorink_VERSION_ARCH.deb (its C++ runtime
-# dependencies found by dpkg-shlibdeps) and zelvorink-VERSION-linux-ARCH.tar.gz.
+# dependencies found by dpkg-shlibdeps) and zelvorink-VERSION-linux-ARCH.tar.gz,
+# built in PACKAGE_BUILD with the distribution's flags (dpkg-buildflags, all
+# of its hardening), and build/SHA256SUMS of the packages there.
+PACKAGE_BUILD ?= build-package
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
 package: build
 	$(call prerequisites,package)
-	cd $(BUILD) && cpack
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -B $(abspath $(BUILD))
+	scripts/checksums $(BUILD)
 
 # build/zelvorink-VERSION-windows-x86_64.zip: zelvorink.exe, zelvorink-adapt.exe
 # (static, mingw-w64, as make cross-windows builds them), the documents, the examples.
@@ -173,9 +184,11 @@ package-windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=OFF
 	cmake --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS)
 	cd $(WINDOWS_PACKAGE_BUILD) && cpack -B $(abspath $(BUILD))
+	scripts/checksums $(BUILD)
 
-# The .deb installed with apt-get into a new bare Debian root and its commands
-# run there, the zip unpacked and run under Wine. Needs root, debootstrap and
+# The .deb checked by lintian, installed with apt-get into a new bare Debian
+# root, its commands run there and the package purged again; the zip
+# unpacked, its README checked and its programs run under Wine. Needs root, debootstrap and
 # Debian's mirror; each test says why where it cannot run.
 test-package: package package-windows
 	$(call prerequisites,test-package)
@@ -183,4 +196,4 @@ test-package: package package-windows
 	  -m pytest -rs -p no:cacheprovider tests/package/installed_test.py
 
 clean:
-	rm -rf build build-sanitize $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(WINDOWS_PACKAGE_BUILD) build-ld64 build-ld128
+	rm -rf build build-sanitize $(PACKAGE_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(WINDOWS_PACKAGE_BUILD) build-ld64 build-ld128

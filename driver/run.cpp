@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "driver/help.h"
 #include "foundation/console.h"
 #include "foundation/error.h"
 #include "foundation/file.h"
@@ -45,25 +46,6 @@ static void Print_banner() {
   Print_text(Figure);
 }
 
-static const char Usage[] =
-    "Usage: zelvorink DESCRIPTION\n"
-    "\n"
-    "Turns an animation description (ANIMATION ... END_ANIMATION, then a scene\n"
-    "template) into one scene file per frame, ANM0.DAT to ANMn.DAT, in the\n"
-    "current folder, with the work file ANIM.TMP there while it runs.\n"
-    "\n"
-    "Progress and errors are shown in German on standard output; a diagnostic\n"
-    "with the place of an error (FILE:LINE:COL) goes to standard error, and so\n"
-    "do warnings of a complete run for what it almost surely did not mean.\n"
-    "\n"
-    "Exit status: 0 done; 1 no file name given, or error 1 (a malformed\n"
-    "number: the console shows FEHLER 1); 2 to 15 the error code shown.\n"
-    "\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
-    "Only as the sole argument; a description named --help is ./--help.\n"
-    "\n"
-    "Manual: man zelvorink (docs/man/zelvorink.1); guide: docs/guide.md\n";
 static const char Version[] = "zelvorink " ZELVORINK_VERSION " (scenes for DKB 2.12)\n";
 
 void Reset_run() {
@@ -97,7 +79,11 @@ int Zelvorink_main(int argc, char** argv) {
   Reset_run();
   Choose_console();  // first: on Windows it puts standard output in binary mode
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-    Print_text(argv[1][2] == 'h' ? Usage : Version);
+    if (argv[1][2] == 'h') {
+      Print_usage();
+    } else {
+      Print_text(Version);
+    }
     Close_all();
     return 0;
   }

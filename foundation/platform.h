@@ -81,6 +81,10 @@ bool Errors_are_terminal();
 /// character set on POSIX, the console's output code page on Windows).
 bool Console_shows_utf8();
 
+/// The running program's own file, an absolute name in UTF-8, into `path`;
+/// false where the system does not say or the name does not fit.
+bool Program_file(char* path, std::size_t size);
+
 /// The command line as UTF-8 strings: argc and argv themselves on POSIX, the
 /// wide command line converted on Windows. The strings live to the end of
 /// the process.

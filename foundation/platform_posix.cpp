@@ -10,6 +10,11 @@
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <climits>
+#include <cstdlib>
+#include <mach-o/dyld.h>
+#endif
 
 static int Fault;  // errno of the last call that failed
 
@@ -153,3 +158,20 @@ bool Console_shows_utf8() {
 }
 
 char** Program_arguments(int*, char** argv) { return argv; }
+
+bool Program_file(char* path, std::size_t size) {
+  if (size == 0) return false;
+#ifdef __APPLE__
+  char given[PATH_MAX];
+  uint32_t room = sizeof given;
+  char real[PATH_MAX];
+  if (_NSGetExecutablePath(given, &room) != 0 || !realpath(given, real) || std::strlen(real) >= size) return false;
+  std::strcpy(path, real);
+  return true;
+#else
+  ssize_t n = readlink("/proc/self/exe", path, size - 1);
+  if (n <= 0 || static_cast<std::size_t>(n) >= size - 1) return false;
+  path[n] = '\0';
+  return path[0] == '/';
+#endif
+}

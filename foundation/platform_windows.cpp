@@ -178,3 +178,14 @@ char** Program_arguments(int* argc, char** argv) {
   *argc = count;
   return args;
 }
+
+bool Program_file(char* path, std::size_t size) {
+  std::wstring wide(32768, L'\0');
+  DWORD n = GetModuleFileNameW(nullptr, &wide[0], static_cast<DWORD>(wide.size()));
+  if (n == 0 || n >= wide.size()) return false;
+  wide.resize(n);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0 || static_cast<std::size_t>(bytes) > size) return false;
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, path, bytes, nullptr, nullptr);
+  return true;
+}

@@ -252,7 +252,7 @@ TEST(Run, HelpAndVersionOnlyAsTheSoleArgument) {
   Run_result help = Run_program("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.compare(0, 30, "Usage: zelvorink DESCRIPTION\r\n"), 0) << help.output;
-  EXPECT_NE(help.output.find("man zelvorink"), std::string::npos);
+  EXPECT_NE(help.output.find("\r\nManual: man "), std::string::npos);
   Run_result version = Run_program("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "zelvorink " ZELVORINK_PROJECT_VERSION " (scenes for DKB 2.12)\r\n");

@@ -117,6 +117,8 @@ def _programs(opts: cli.Options, here: str) -> dict:
         found["parallel"] = programs.need("PARALLEL_BIN", "parallel", "GNU parallel", "parallel")
         if farms.needs_rsync(entries) and programs.found("rsync") is None:
             raise programs.missing("rsync", "rsync (for -S)", "rsync")
+        if farms.needs_rsync(entries):
+            programs.ssh_client()
     found["ffmpeg"] = programs.need("FFMPEG", "ffmpeg", "ffmpeg", "ffmpeg")
     if opts.kind == "mp4":
         found["ffprobe"] = programs.need("FFPROBE", "ffprobe", "ffprobe", "ffmpeg")

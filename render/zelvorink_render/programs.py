@@ -4,6 +4,7 @@ in its scratch folder)."""
 from __future__ import annotations
 
 import os
+import shlex
 import shutil
 from typing import Optional
 
@@ -32,6 +33,15 @@ def need(variable: str, default: str, what: str, package: str) -> str:
     if path is None:
         raise missing(name, what, package)
     return path
+
+
+def ssh_client() -> None:
+    """-S with other machines: a Failure naming the package when the ssh
+    command (the first word of PARALLEL_SSH, else ssh) is not there."""
+    words = shlex.split(os.environ.get("PARALLEL_SSH") or "ssh")
+    name = words[0] if words else "ssh"
+    if found(name) is None:
+        raise missing(name, "ssh (for -S)", "openssh-client")
 
 
 def beside(here: str, name: str) -> str:

@@ -1,8 +1,12 @@
-"""The packages as a user gets them. The Debian package is installed with
-apt-get into a new bare Debian root, as `apt-get install ./zelvorink_*.deb`,
-and its commands are run there from a folder of their own; the Windows zip
-is unpacked and zelvorink.exe run under Wine on an example, whose frames
-must be those of this build's zelvorink.
+"""The packages as a user gets them. The Debian package is checked by
+lintian (pedantic: no error, no warning), installed with apt-get into a new
+bare Debian root, as `apt-get install ./zelvorink_*.deb`, and its commands
+are run there from a folder of their own, as root (no bytecode left in the
+installed tree, a clear message where a suggested package is missing, the
+bash completion of each command);
+then it is purged, and nothing of it may be left. The Windows zip is
+unpacked and zelvorink.exe run under Wine on an example, whose frames must
+be those of this build's zelvorink.
 
 `make test-package` runs it after making the packages; make test does not,
 as it needs root, debootstrap and Debian's mirror (the sources of this
@@ -15,6 +19,7 @@ The root that debootstrap makes is kept in /var/tmp/zelvorink-package-root
 whose mounts (/proc, /dev) live in a mount namespace of its own."""
 
 import fcntl
+import gzip
 import os
 import platform
 import re
@@ -43,6 +48,11 @@ def package_version():
 
 
 VERSION = package_version()
+
+
+def debian_architecture():
+    return subprocess.run(["dpkg", "--print-architecture"], stdout=subprocess.PIPE, text=True,
+                          check=True).stdout.strip()
 
 
 def os_release():
@@ -145,8 +155,7 @@ def installed():
     why = why_no_root()
     if why:
         pytest.skip(why)
-    deb = PACKAGES / ("zelvorink_%s_%s.deb" % (VERSION, subprocess.run(
-        ["dpkg", "--print-architecture"], stdout=subprocess.PIPE, text=True, check=True).stdout.strip()))
+    deb = PACKAGES / ("zelvorink_%s_%s.deb" % (VERSION, debian_architecture()))
     assert deb.is_file(), "no %s: make package first" % deb
     base = make_base_root()
     root = Path(tempfile.mkdtemp(prefix="zelvorink-package-test.", dir=BASE_ROOT.parent))
@@ -157,8 +166,7 @@ def installed():
         (root / "root/animation").mkdir()
         status, output = in_root(root, "/", "apt-get", "update")
         assert status == 0, output
-        status, output = in_root(root, "/srv", "apt-get", "install", "-y", "--no-install-recommends",
-                                 "./" + deb.name, timeout=1800)
+        status, output = in_root(root, "/srv", "apt-get", "install", "-y", "./" + deb.name, timeout=1800)
         assert status == 0, output
         yield root
     finally:
@@ -185,17 +193,96 @@ def test_installed_render_command_makes_a_gif_of_the_installed_example(installed
     assert status == 0, output
     assert sorted(os.listdir(folder)) == ["ball.gif"], "only the result is left"
     assert (folder / "ball.gif").read_bytes()[:6] == b"GIF89a"
-    status, frames = in_root(installed, "/root/animation", "identify", "-format", "%Wx%H\n", "ball.gif")
-    assert (status, frames) == (0, "320x240\n" * 25)   # COUNTS 24: 25 frames on the whole canvas
+    status, frames = in_root(installed, "/root/animation", "ffprobe", "-v", "error", "-count_frames",
+                             "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", "ball.gif")
+    assert (status, frames) == (0, "320,240,25\n")   # COUNTS 24: 25 frames on the whole canvas
+    (folder / "ball.gif").unlink()
+
+
+def test_installed_render_command_run_as_root_writes_no_bytecode(installed):
+    status, output = in_root(installed, "/root/animation", "zelvorink-render", "-s", "32x24", "-o", "/tmp/b.gif",
+                             "/usr/share/doc/zelvorink/examples/fade.dat")
+    assert status == 0, output
+    written = [str(path) for place in ("usr/share/zelvorink", "usr/bin") for path in (installed / place).rglob("*")
+               if path.name == "__pycache__" or path.suffix == ".pyc"]
+    assert written == []
+
+
+# What only an option needs is suggested, not installed: the command names the package.
+SUGGESTED = [
+    ("--sheet", ["--sheet", "s.png"], "ImageMagick (montage)", "imagemagick"),
+    ("-S", ["-S", "1/elsewhere"], "GNU parallel (parallel)", "parallel"),
+]
+
+
+@pytest.mark.parametrize("name,options,what,package", SUGGESTED, ids=[row[0] for row in SUGGESTED])
+def test_installed_render_command_names_a_missing_suggested_package(installed, name, options, what, package):
+    status, output = in_root(installed, "/root/animation", "zelvorink-render", *options,
+                             "/usr/share/doc/zelvorink/examples/ball.dat")
+    assert (status, output) == (69, "zelvorink-render: %s is not installed or not on PATH.\n"
+                                "On Debian or Ubuntu install it with:\n    sudo apt-get install %s\n" % (what, package))
+    assert os.listdir(installed / "root/animation") == []
 
 
 @pytest.mark.parametrize("page", PAGES)
 def test_installed_manual_page(installed, page):
-    path = "/usr/share/man/man1/%s.1" % page
-    assert (installed / path[1:]).read_text(encoding="utf-8").startswith(
+    path = "/usr/share/man/man1/%s.1.gz" % page
+    assert gzip.decompress((installed / path[1:]).read_bytes()).decode("utf-8").startswith(
         '.TH %s 1 "2026" "zelvorink %s"' % (page.upper(), VERSION))
     status, listed = in_root(installed, "/", "dpkg", "--listfiles", "zelvorink")
     assert status == 0 and path in listed.splitlines()
+
+
+def test_checksums_of_the_packages():
+    """build/SHA256SUMS, as make package and make package-windows write it."""
+    names = ["zelvorink_%s_%s.deb" % (VERSION, debian_architecture()),
+             "zelvorink-%s-linux-%s.tar.gz" % (VERSION, platform.machine().lower()), ZIP_TOP[:-1] + ".zip"]
+    listed = (PACKAGES / "SHA256SUMS").read_text().splitlines()
+    assert sorted(line.split("  ", 1)[1] for line in listed) == sorted(names)
+    done = subprocess.run(["sha256sum", "--check", "SHA256SUMS"], cwd=PACKAGES, stdout=subprocess.PIPE, text=True)
+    assert (done.returncode, done.stdout) == (0, "".join("%s: OK\n" % line.split("  ", 1)[1] for line in listed))
+
+
+# The installed bash completion, loaded by each command's name as bash-completion does.
+COMPLETION = ('source /usr/share/bash-completion/completions/"$1" && spec=$(complete -p "$1") && '
+              '[[ $spec =~ -F\\ ([^ ]+) ]] && COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && '
+              '"${BASH_REMATCH[1]}" && printf "%s\\n" "${COMPREPLY[@]}"')
+
+
+@pytest.mark.parametrize("words,offered", [(["zelvorink", "--v"], "--version\n"),
+                                          (["zelvorink-render", "--sh"], "--sheet\n"),
+                                          (["zelvorink-adapt", "--te"], "--template\n")],
+                         ids=PAGES)
+def test_installed_bash_completion(installed, words, offered):
+    assert in_root(installed, "/root/animation", "bash", "-c", COMPLETION, "complete", *words) == (0, offered)
+
+
+def test_lintian_finds_no_error_and_no_warning():
+    """lintian's pedantic run: an error or a warning fails (the failure
+    shows every tag, infos and pedantic ones too)."""
+    if shutil.which("lintian") is None:
+        pytest.skip("lintian is not installed (sudo apt-get install lintian)")
+    deb = PACKAGES / ("zelvorink_%s_%s.deb" % (VERSION, debian_architecture()))
+    done = subprocess.run(["lintian", "-E", "-I", "--pedantic", "--fail-on", "error,warning", str(deb)],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600)
+    tags = [line for line in done.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
+    assert (done.returncode, [tag for tag in tags if tag[0] in "EW"]) == (0, []), "\n".join(tags)
+
+
+def test_purge_leaves_nothing_of_the_package(installed):
+    """Last of the installed root's tests: apt-get purge after the runs
+    above, as root, leaves none of the package's files and folders (those
+    the bare root had stay) and no warning."""
+    status, listed = in_root(installed, "/", "dpkg", "--listfiles", "zelvorink")
+    assert status == 0, listed
+    status, output = in_root(installed, "/", "apt-get", "purge", "-y", "zelvorink")
+    assert status == 0, output
+    assert "warning" not in output.lower(), output
+    base = make_base_root()
+    left = [path for path in listed.splitlines()
+            if path.startswith("/") and os.path.lexists(str(installed) + path) and not os.path.lexists(str(base) + path)]
+    assert left == []
+    assert not (installed / "usr/share/zelvorink").exists() and not (installed / "usr/share/doc/zelvorink").exists()
 
 
 # The Windows zip.
@@ -218,6 +305,35 @@ def unpacked(tmp_path_factory):
 def test_zip_holds_the_programs_documents_and_examples(unpacked):
     _, names = unpacked
     assert sorted(name for name in names if not name.endswith("/")) == sorted(ZIP_TOP + name for name in ZIP_FILES)
+
+
+def test_zip_readme_is_for_windows(unpacked):
+    """Plain ASCII text with CR LF line ends, no Markdown, nothing of Linux's
+    installing, and every file it names in the zip."""
+    top, names = unpacked
+    data = (top / "README.txt").read_bytes()
+    assert data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") == data.count(b"\r")
+    text = data.decode("ascii").replace("\r\n", "\n")
+    assert "zelvorink %s for Windows" % VERSION in text.splitlines()[0]
+    for linux in ("](", "```", "sudo", "apt-get", "docs/", "/usr/", ".md"):
+        assert linux not in text
+    assert not re.search(r"\bman [a-z]", text)
+    held = {name[len(ZIP_TOP):] for name in names}
+    named = set(re.findall(r"\b[A-Za-z]+\.txt\b|\bzelvorink[a-z-]*\.exe\b", text))
+    named |= {"examples/" + name for name in re.findall(r"\b[a-z]+\.dat\b", text)}
+    named |= {"examples/" + name for name in re.findall(r"examples\\([\w.]+)", text)}
+    assert named - held == set()
+    # The programs' loops and options, and the include folders zelvorink-adapt looks in.
+    for needed in ("for %f in (ANM*.DAT) do", "ForEach-Object", "/RENDER", "/EXIT", "ffmpeg -framerate",
+                   "ZELVORINK_POVRAY_INCLUDE", "%USERPROFILE%\\Documents\\POV-Ray\\v3.7\\include", "WSL"):
+        assert needed in text
+
+
+def test_zip_documents_have_crlf_line_ends(unpacked):
+    top, _ = unpacked
+    for name in ("guide.txt", "LICENSE.txt", "CHANGELOG.txt"):
+        data = (top / name).read_bytes()
+        assert data.count(b"\n") == data.count(b"\r\n") > 0, name
 
 
 def run_wine(prefix, folder, *command):
@@ -247,6 +363,15 @@ def test_zip_programs_show_the_version_under_wine(unpacked, wine_prefix):
         0, ("zelvorink %s (scenes for DKB 2.12)\r\n" % VERSION).encode())
     assert run_wine(wine_prefix, top, str(top / "zelvorink-adapt.exe"), "--version") == (
         0, ("zelvorink-adapt %s\n" % VERSION).encode())
+
+
+def test_zip_zelvorink_help_names_the_guide_beside_it_under_wine(unpacked, wine_prefix):
+    top, _ = unpacked
+    status, out = run_wine(wine_prefix, top, str(top / "zelvorink.exe"), "--help")
+    assert status == 0
+    last = out.decode().split("\r\n")[-2]
+    found = re.fullmatch(r"Guide: (.+)\\guide\.txt; examples: (.+)\\examples", last)
+    assert found and found.group(1) == found.group(2), last
 
 
 def frames_of(folder):

@@ -1,12 +1,15 @@
 """scripts/prerequisites on a PATH of stand-in programs: what it finds
 missing, what it prints, what it asks apt-get for, and its status, as root
-(it installs) and as another user (it says how).
+(it installs) and as another user (it says how); python3 installed first by
+the shell script where it is missing; an install that starts no service and
+disables what it enabled at boot, and nothing else.
 
 The stand-ins are shell scripts of builtins; the compiler's finds a header
 when the machine's include/ has it. apt-get's records its command lines and,
 for install, puts the files of the packages it is asked for in place, as the
 real one would."""
 
+import importlib.util
 import json
 import os
 import shutil
@@ -18,7 +21,8 @@ from pathlib import Path
 
 import pytest
 
-SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "prerequisites"
+SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "prerequisites.py"
+WRAPPER = SCRIPT.with_suffix("")
 
 IMAGEMAGICK = "Version: ImageMagick 6.9.11-60 Q16 x86_64"
 # Every program of `scripts/prerequisites test`, and what it says when asked
@@ -66,6 +70,10 @@ if sys.argv[1] == "install":
 """
 
 
+# The python3 the stand-in apt-get installs: this test's.
+PYTHON3 = '#!/bin/sh\nexec %s "$@"\n' % sys.executable
+
+
 def program_text(name, says):
     """A program that prints SAYS (when not empty) and exits 0."""
     return "#!/bin/sh\n" + ('echo "%s"\n' % says if says else "") + "exit 0\n"
@@ -92,6 +100,8 @@ class Machine:
 
     def text_of(self, path):
         name = path.split("/", 1)[1]
+        if name == "python3":
+            return PYTHON3
         return program_text(name, PROGRAMS[name]) if path.startswith("bin/") else ""
 
     def write_file(self, path, text):
@@ -100,9 +110,12 @@ class Machine:
         full.write_text(text)
         full.chmod(0o755)
 
-    def run(self, *arguments, user=None):
+    def run(self, *arguments, user=None, shell=False):
+        """Runs prerequisites.py with this test's Python, or (SHELL) the shell script
+        that finds python3 on PATH, as the Makefile runs it."""
         environment = {"PATH": str(self.folder / "bin"), "HOME": str(self.folder), "LC_ALL": "C"}
-        done = subprocess.run([sys.executable, str(SCRIPT), *arguments], env=environment, cwd=self.folder,
+        command = [str(WRAPPER)] if shell else [sys.executable, str(SCRIPT)]
+        done = subprocess.run([*command, *arguments], env=environment, cwd=self.folder,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, user=user, timeout=120)
         apt = self.log.read_text().splitlines() if self.log.exists() else []
         return done.returncode, done.stdout, done.stderr, apt
@@ -201,3 +214,114 @@ def test_list_names_each_thing_once_with_its_package(machine_folder):
     assert "  identify  " in out and "  libFuzzer  " in out
     row = next(line for line in out.splitlines() if line.split()[0] == "montage")
     assert row.split()[1] == "imagemagick"
+
+
+# The shell script on a machine without python3 (id is the machine's own).
+def bare_machine(folder, **settings):
+    machine = Machine(folder, packages={"python3": ["bin/python3"]}, **settings)
+    os.symlink(shutil.which("id"), str(folder / "bin/id"))
+    return machine
+
+
+def test_root_gets_python3_first_then_the_check_runs(machine_folder):
+    needs_root()
+    status, out, err, apt = bare_machine(machine_folder).run("test", shell=True)
+    assert (status, out) == (0, ""), err
+    assert apt == ["update", "install -y --no-install-recommends python3"]
+    assert err.startswith("prerequisites: python3 runs this check and is not installed: it comes first\n"
+                          "prerequisites: apt-get update\n"), err
+
+
+NO_PYTHON_TOLD = ("prerequisites: python3 runs this check and is not installed; install it with\n"
+                  "prerequisites:     sudo apt-get install -y python3\n")
+
+
+def test_another_user_without_python3_is_told_the_command(machine_folder):
+    status, out, err, apt = bare_machine(machine_folder).run("test", shell=True, user=another_user())
+    assert (status, out, apt) == (1, "", [])
+    assert err == NO_PYTHON_TOLD + "prerequisites: (scripts/prerequisites --list then shows what else the tests need)\n"
+
+
+@pytest.mark.parametrize("option", ["--list", "--python"])
+def test_the_list_installs_nothing_even_without_python3(machine_folder, option):
+    status, out, err, apt = bare_machine(machine_folder).run(option, shell=True)
+    assert (status, out, apt) == (1, "", [])
+    assert err == NO_PYTHON_TOLD.replace("; install it with", "; install it alone with")
+
+
+def test_the_shell_script_runs_the_check_with_python3(machine_folder):
+    machine = Machine(machine_folder)
+    machine.write_file("bin/python3", PYTHON3)
+    assert machine.run("--list", "test", shell=True) == machine.run("--list", "test")
+
+
+# The services: install() on a root of the test's own, with stand-ins of
+# apt-get (which enables what the packages would), systemctl,
+# deb-systemd-helper and update-rc.d that log their command lines.
+SERVICE_TOOL = """#!%(python)s
+import os, sys
+root, log = %(root)r, %(log)r
+policy = os.path.join(root, "usr/sbin/policy-rc.d")
+with open(log, "a") as out:
+    out.write(" ".join([os.path.basename(sys.argv[0])] + sys.argv[1:]) + "\\n")
+    if sys.argv[1] == "install":
+        out.write("policy-rc.d: %%s\\n" %% (open(policy).read().splitlines()[-1] if os.path.exists(policy) else "none"))
+        for link in %(links)r:
+            os.makedirs(os.path.dirname(os.path.join(root, link)), exist_ok=True)
+            os.symlink("/lib/systemd/system/unit", os.path.join(root, link))
+"""
+INSTALLED_LINKS = ["etc/systemd/system/multi-user.target.wants/ssh.service",
+                   "etc/systemd/system/multi-user.target.wants/sysstat.service",
+                   "etc/systemd/system/sysstat.service.wants/sysstat-collect.timer",
+                   "etc/rc2.d/S01ssh", "etc/rc2.d/S01sysstat", "etc/rcS.d/S01x11-common"]
+ENABLED_BEFORE = ["etc/systemd/system/multi-user.target.wants/cron.service", "etc/rc2.d/S01cron",
+                  "etc/systemd/system/timers.target.wants/apt-daily.timer"]
+
+
+@pytest.fixture
+def services_root(tmp_path, monkeypatch):
+    """The module, a root with what was enabled before, and the tools' log."""
+    root, tools, log = tmp_path / "root", tmp_path / "bin", tmp_path / "log"
+    for folder in (root / "usr/sbin", tools):
+        folder.mkdir(parents=True)
+    for link in ENABLED_BEFORE:
+        (root / link).parent.mkdir(parents=True, exist_ok=True)
+        os.symlink("/lib/systemd/system/unit", str(root / link))
+    for tool in ("apt-get", "systemctl", "deb-systemd-helper", "update-rc.d"):
+        (tools / tool).write_text(SERVICE_TOOL % {"python": sys.executable, "root": str(root), "log": str(log),
+                                                 "links": INSTALLED_LINKS})
+        (tools / tool).chmod(0o755)
+    spec = importlib.util.spec_from_file_location("prerequisites_under_test", str(SCRIPT))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    monkeypatch.setenv("PATH", str(tools))
+    monkeypatch.setattr(module, "SEARCH_PATH", str(tools))
+    return module, root, tools, log
+
+
+INSTALL_LOG = ["apt-get update", "apt-get install -y --no-install-recommends openssh-server parallel",
+               "policy-rc.d: exit 101"]
+
+
+@pytest.mark.parametrize("systemd", [True, False], ids=["systemctl", "no systemd"])
+def test_install_starts_nothing_and_disables_only_what_it_enabled(services_root, systemd):
+    module, root, tools, log = services_root
+    if not systemd:
+        (tools / "systemctl").unlink()
+    assert module.install(["openssh-server", "parallel"], root=str(root)) == 0
+    disabled = ["systemctl disable ssh.service sysstat-collect.timer sysstat.service"] if systemd else []
+    assert log.read_text().splitlines() == INSTALL_LOG + disabled + [
+        "update-rc.d ssh disable", "update-rc.d sysstat disable"]
+    assert not os.path.lexists(str(root / "usr/sbin/policy-rc.d")), "the policy is removed again"
+    links = sorted(str(path.relative_to(root)) for path in root.rglob("*") if path.is_symlink())
+    assert links == sorted(ENABLED_BEFORE + (INSTALLED_LINKS if systemd else INSTALLED_LINKS[3:]))
+
+
+def test_install_keeps_the_machines_own_policy_and_disables_nothing_unasked(services_root):
+    module, root, tools, log = services_root
+    policy = root / "usr/sbin/policy-rc.d"
+    policy.write_text("#!/bin/sh\nexit 101\n")
+    (tools / "apt-get").write_text("#!/bin/sh\necho \"apt-get $*\" >>%s\n" % log)
+    assert module.install(["povray"], root=str(root)) == 0
+    assert log.read_text().splitlines() == ["apt-get update", "apt-get install -y --no-install-recommends povray"]
+    assert policy.read_text() == "#!/bin/sh\nexit 101\n"

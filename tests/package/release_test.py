@@ -7,6 +7,7 @@ both.
 The environment says where: ZELVORINK_BUILD (the build folder),
 ZELVORINK_VERSION (the project's version), ZELVORINK_CPACK (cpack)."""
 
+import gzip
 import os
 import platform
 import re
@@ -76,10 +77,11 @@ def deb_field(deb, field):
 
 
 def deb_files(deb):
-    """The files (not folders) of the package, as usr/..."""
+    """The files and links (not folders) of the package, as usr/..."""
     listing = subprocess.run(["dpkg-deb", "--contents", str(deb)], stdout=subprocess.PIPE, text=True,
                              check=True).stdout
-    return sorted(line.split()[-1][2:] for line in listing.splitlines() if not line.startswith("d"))
+    return sorted(line.split(None, 5)[5].split(" -> ")[0][2:] for line in listing.splitlines()
+                  if not line.startswith("d"))
 
 
 def test_packages_are_named_with_the_version(packages):
@@ -89,24 +91,73 @@ def test_packages_are_named_with_the_version(packages):
     assert deb_field(deb_of(packages), "Version") == VERSION
 
 
-def test_debian_package_depends_on_the_runtime_and_the_render_programs(packages):
-    depends = [entry.split()[0] for entry in deb_field(deb_of(packages), "Depends").split(", ")]
+def test_debian_package_depends_on_what_every_command_needs_and_suggests_the_rest(packages):
+    fields = {field: deb_field(deb_of(packages), field) for field in ("Depends", "Recommends", "Suggests")}
+    depends = [entry.split()[0] for entry in fields["Depends"].split(", ")]
     # libc6 and the C++ runtime as dpkg-shlibdeps finds them, with their versions.
     assert "libc6" in depends and "libstdc++6" in depends
-    assert re.search(r"libstdc\+\+6 \(>= [0-9.]+\)", deb_field(deb_of(packages), "Depends"))
-    for program in ("povray", "parallel", "ffmpeg", "imagemagick"):
-        assert program in depends
+    assert re.search(r"libstdc\+\+6 \(>= [0-9.]+\)", fields["Depends"])
+    assert sorted(set(depends) - {"libc6", "libgcc-s1", "libstdc++6"}) == ["ffmpeg", "povray", "python3"]
+    # -S, --sheet and an old scene's pictures: offered, not forced.
+    assert fields["Recommends"] == ""
+    assert fields["Suggests"].split(", ") == ["parallel", "rsync", "openssh-client", "imagemagick", "netpbm"]
+
+
+def test_debian_package_maintainer_is_the_readme_address(packages):
+    maintainer = deb_field(deb_of(packages), "Maintainer")
+    assert re.fullmatch(r"[^<>]+ <[^@<>\s]+@[^@<>\s]+\.[a-z]+>", maintainer), maintainer
+    assert maintainer.split("<")[1][:-1] in (SOURCE / "README.md").read_text(encoding="utf-8")
 
 
 def test_debian_package_holds_commands_pages_documents_examples(packages):
     files = deb_files(deb_of(packages))
     docs = "usr/share/doc/zelvorink/"
     expected = ["usr/bin/" + name for name in PAGES]
-    expected += ["usr/share/man/man1/%s.1" % page for page in PAGES]
-    expected += [docs + name for name in ("README.md", "guide.md", "LICENSE", "CHANGELOG.md")]
+    expected += ["usr/share/man/man1/%s.1.gz" % page for page in PAGES]
+    expected += [docs + name for name in ("README.md", "guide.md", "copyright", "changelog.gz", "CHANGELOG.md")]
     expected += [docs + "examples/" + example.name for example in sorted((SOURCE / "examples").iterdir())]
+    expected += ["usr/share/bash-completion/completions/" + name for name in PAGES]
     missing = [path for path in expected if path not in files]
     assert missing == [], files
+
+
+@pytest.fixture(scope="module")
+def unpacked_deb(packages, tmp_path_factory):
+    folder = tmp_path_factory.mktemp("deb")
+    subprocess.run(["dpkg-deb", "-x", str(deb_of(packages)), str(folder)], check=True)
+    return folder
+
+
+def test_debian_documents_are_made_from_the_projects(unpacked_deb):
+    docs = unpacked_deb / "usr/share/doc/zelvorink"
+    for page in PAGES:
+        packed = (unpacked_deb / "usr/share/man/man1" / (page + ".1.gz")).read_bytes()
+        assert packed[4:8] == b"\0\0\0\0", "gzip -n: no time stamp"
+        assert gzip.decompress(packed) == (SOURCE / "docs/man" / (page + ".1")).read_bytes()
+    # Debian's changelog, of the project's version and its release date.
+    parsed = subprocess.run(["dpkg-parsechangelog", "-l", str(docs / "changelog.gz"), "-S", "Version"],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert (parsed.returncode, parsed.stdout, parsed.stderr) == (0, VERSION + "\n", "")
+    date = re.search(r"^## %s \(([0-9-]+)\)" % re.escape(VERSION), (SOURCE / "CHANGELOG.md").read_text(),
+                     re.MULTILINE).group(1)
+    assert subprocess.run(["dpkg-parsechangelog", "-l", str(docs / "changelog.gz"), "-S", "Timestamp"],
+                          stdout=subprocess.PIPE, text=True).stdout.strip() == subprocess.run(
+        ["date", "-u", "-d", date, "+%s"], stdout=subprocess.PIPE, text=True).stdout.strip()
+    # The licence, machine-readable: every line of its terms there.
+    copyright = (docs / "copyright").read_text(encoding="utf-8")
+    assert copyright.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+    assert "\nFiles: *\nCopyright: 2026 the zelvorink developers\nLicense: Expat\n" in copyright
+    terms = (SOURCE / "LICENSE").read_text(encoding="utf-8").split("\n\n", 2)[2].rstrip("\n")
+    assert copyright.endswith("\n" + "\n".join(" " + line if line else " ." for line in terms.split("\n")) + "\n")
+
+
+@pytest.mark.parametrize("program", ["zelvorink", "zelvorink-adapt"])
+def test_debian_package_programs_are_stripped_of_the_comment_section(unpacked_deb, program):
+    if shutil.which("readelf") is None:
+        pytest.skip("readelf is not installed (sudo apt-get install binutils)")
+    sections = subprocess.run(["readelf", "-SW", str(unpacked_deb / "usr/bin" / program)], stdout=subprocess.PIPE,
+                              text=True, check=True).stdout
+    assert " .text " in sections and " .comment " not in sections and " .debug_info " not in sections
 
 
 def test_archive_holds_the_same_tree(packages):

@@ -73,6 +73,7 @@ MISSING = [
     ("FFPROBE", "ffprobe", "ffmpeg", ["-o", "film.mp4"]),
     ("MONTAGE", "ImageMagick", "imagemagick", ["--sheet", "s.png"]),
     ("PARALLEL_BIN", "GNU parallel", "parallel", ["-S", ":"]),
+    ("PARALLEL_SSH", "ssh (for -S)", "openssh-client", ["-S", "1/elsewhere"]),
 ]
 
 
