@@ -168,25 +168,29 @@ const Mistake Mistakes[] = {
          "zelvorink: note: COUNTS 50 is the most, and makes 51 frames, ANM0.DAT to ANM50.DAT\n"
          "zelvorink: note: for a longer animation, split it into several descriptions of at most 50 frames each (the end of one is the start of the next); zelvorink-render a.dat b.dat ... -o film.gif renders them as one film\n"},
     {"kind misspelt", "ANIMATION\nCOUNTS 2\nmond = SPINN <0 0 0> <1 1 0> 0 6\nEND_ANIMATION\n#mond\n", 13, {2, 3, 3}, 3,
-     "zelvorink: d.dat:3:14: error: '<0' is read as the name of a new definition, and no '=' follows it (found '0')\n"
+     "zelvorink: d.dat:3:8: error: 'SPINN' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean SPIN?\n"
          "mond = SPINN <0 0 0> <1 1 0> 0 6\n"
-         "             ^~\n"
-         "zelvorink: d.dat:3:8: note: 'SPINN' is no kind (MOVE, SPIN, POINTS or CREMENT), so the definition of 'mond' ends there\n"
-         "zelvorink: note: did you mean SPIN?\n"},
+         "       ^~~~~\n"
+         "zelvorink: d.dat:3:14: note: so the definition of 'mond' ends before it, and '<0' is read as the name of a new definition, which no '=' follows (found '0')\n"},
     {"keyword in lower case", "ANIMATION\ncounts 20\nEND_ANIMATION\n", 13, {2}, 2,
-     "zelvorink: d.dat:2:8: error: '=' was expected after 'counts', found '20'\n"
+     "zelvorink: d.dat:2:1: error: 'counts' is read as the name of a definition, and no '=' follows it (found '20'); did you mean COUNTS?\n"
          "counts 20\n"
-         "       ^~\n"
-         "zelvorink: note: 'counts' is not the keyword COUNTS: keywords are written in capitals\n"},
+         "^~~~~~\n"
+         "zelvorink: note: keywords are written in capitals\n"},
     {"= joined to the kind", "ANIMATION\nCOUNTS 1\nb =MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n", 13, {2, 3}, 3,
      "zelvorink: d.dat:3:3: error: '=' was expected after 'b', found '=MOVE'\n"
          "b =MOVE <0 0 0> <1 0 0>\n"
          "  ^~~~~\n"
          "zelvorink: note: '=' is joined to the word after it: write a blank after the '=' (b = MOVE, not b =MOVE)\n"},
-    {"END_ANIMATION missing", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nobject { #b }\n", 13, {2, 3, 4}, 5,
-     "zelvorink: d.dat:4:14: error: the input ends inside the animation block\n"
+    {"END_ANIMATION missing, the scene's last line", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nobject { #b }\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: 'object' begins the scene, but it is read as the name of a definition, and no '=' follows it (found the end of the input)\n"
          "object { #b }\n"
-         "             ^\n"
+         "^~~~~~\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"the input ends inside the block", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:3:25: error: the input ends inside the animation block\n"
+         "b = MOVE <0 0 0> <1 0 0>\n"
+         "                        ^\n"
          "zelvorink: note: END_ANIMATION was never read, so everything after the definitions is read as more of them; put END_ANIMATION on a line of its own between the definitions and the scene\n"},
     {"END_ANIMATION inside a comment", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0> { the path\nEND_ANIMATION\nobject { #b }\n", 13, {2, 3, 6}, 6,
      "zelvorink: d.dat:5:14: error: the input ends inside the animation block\n"
@@ -219,7 +223,7 @@ const Mistake Mistakes[] = {
      "zelvorink: d.dat:5:1: error: the reference '#bal' names no variable\n"
          "#bal\n"
          "^~~~\n"
-         "zelvorink: d.dat:3:1: note: did you mean #ball? it is defined here; names are case-sensitive\n"
+         "zelvorink: d.dat:3:1: note: did you mean #ball? it is defined here\n"
          "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
          "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
     {"reference with letters after the name", "ANIMATION\nCOUNTS 2\nball = MOVE <0 0 0> <1 1 1>\nEND_ANIMATION\nsphere { #ballpos 1 }\n", 14, {2, 3, 4}, 4,
@@ -333,11 +337,11 @@ const Mistake Mistakes[] = {
          "c = CREMENT <1 0 0> <0 0 1>\n"
          "            ^~\n"
          "zelvorink: note: CREMENT, COUNTS and the angles of SPIN take numbers, not vectors\n"
-         "zelvorink: d.dat:3:18: error: '0' is read as the name of a new definition, and no '=' follows it (found '>')\n"
+         "zelvorink: d.dat:3:13: error: a vector where CREMENT takes a number: '<1' is read as the number 0, and the definition ends inside the vector\n"
          "c = CREMENT <1 0 0> <0 0 1>\n"
-         "                 ^\n"
-         "zelvorink: d.dat:3:1: note: the CREMENT definition of 'c' ends before it; a CREMENT definition reads: NAME = CREMENT start end\n"
-         "zelvorink: d.dat:3:13: note: this is no number and was read as 0: CREMENT takes two numbers, not vectors (c = CREMENT 1 0)\n"},
+         "            ^~\n"
+         "zelvorink: d.dat:3:18: note: '0' is read as the name of a new definition, and no '=' follows it (found '>')\n"
+         "zelvorink: note: CREMENT takes two numbers, not vectors (c = CREMENT 1 0); for a vector that moves, write MOVE\n"},
     {"a definition without a name", "ANIMATION\nCOUNTS 2\n= MOVE <0 0 0> <1 1 1>\nEND_ANIMATION\n", 13, {2, 3}, 3,
      "zelvorink: d.dat:3:1: error: a definition without a name: '=' stands where a statement begins\n"
          "= MOVE <0 0 0> <1 1 1>\n"
@@ -526,6 +530,10 @@ TEST(Diagnostics, FrameFilesOfAnEarlierLongerRun) {
   run = Run_program("d.dat");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
+            "zelvorink: d.dat:2:8: warning: COUNTS -1 makes no frames: no frame file is written\n"
+            "COUNTS -1\n"
+            "       ^~\n"
+            "zelvorink: note: COUNTS n makes the n + 1 frames ANM0.DAT to ANMn.DAT; the count is 0 or more\n"
             "zelvorink: ANM0.DAT: warning: a frame file of an earlier run: this run wrote no frame file (and 24 "
             "more like it)\n"
             "zelvorink: note: remove the frame files of the earlier run, or run each animation in a folder of its own: "
