@@ -145,20 +145,25 @@ static const char* At_place(long long at) {
   return text;
 }
 
+const char* Comment_extent(const Comment_fact& c) {
+  static char text[96];
+  std::snprintf(text, sizeof text, "runs over %u line%s, to the first '}'%s", static_cast<unsigned>(c.lines),
+                c.lines == 1 ? "" : "s", At_place(c.end - 1));
+  return text;
+}
+
 void Note_comment_runs_on(const Comment_fact& c) {
   if (c.at < 0 || c.at == Read_facts.comment_noted) return;
   Comment_noted(c.at);
-  Report_note_at(Span(c.at), "the comment that begins here runs over %u line%s, to the first '}'%s: a comment ends "
-                             "at its first '}', and braces of the scene count too", static_cast<unsigned>(c.lines),
-                 c.lines == 1 ? "" : "s", At_place(c.end - 1));
+  Report_note_at(Span(c.at), "the comment that begins here %s: a comment ends at its first '}', and braces of the "
+                             "scene count too", Comment_extent(c));
 }
 
 void Note_comment_nested(const Comment_fact& c) {
   if (c.at < 0 || c.inner < 0 || c.at == Read_facts.comment_noted) return;
   Comment_noted(c.at);
-  Report_note_at(Span(c.inner), "this '{' stands inside the comment that begins%s and opens no comment of its own: "
-                                "comments do not nest, so that comment ends at the first '}'%s",
-                 At_place(c.at), At_place(c.end - 1));
+  Report_note_at(Span(c.inner), "this '{' inside the comment that begins%s opens no comment of its own, so that "
+                                "comment ends at the first '}'%s", At_place(c.at), At_place(c.end - 1));
 }
 
 void Note_causes(long long before, long long at) {
@@ -321,15 +326,16 @@ void Explain_no_animation() {
     return;
   } else {
     Report_error(Place_of(word), "the description must begin with ANIMATION, found %s", Quoted_text(word.text));
+    bool like = false;
     if (const char* k = Keyword_in_other_case(word.text))
       Report_note("keywords are written in capitals: %s", k);
-    else if (Keyword_like(word.text, TOKEN_ANIMATION, TOKEN_ANIMATION))
+    else if ((like = Keyword_like(word.text, TOKEN_ANIMATION, TOKEN_ANIMATION) != nullptr))
       Report_note("did you mean ANIMATION?");
     long long cr = First_lone_cr();
     if (cr >= word.at && cr < word.end)
       Report_note_at(Span(cr), "%s runs on over this carriage return, which ends no line: the lines of this file "
                                "end in CR alone, which zelvorink drops", Quoted_text(word.text));
-    else
+    else if (!like)
       Report_note("only blanks and { comments } may stand before ANIMATION");
     Note_causes(-1, word.at);
     return;

@@ -79,6 +79,8 @@ bool Similar_names(const char* a, const char* b);
 /// Notes on a comment: that it runs over lines to its first '}'; that a '{'
 /// inside it nests no comment. Each comment is noted once in a report.
 void Note_comment_runs_on(const Comment_fact& c);
+/// "runs over N lines, to the first '}' at L:C", for a comment.
+const char* Comment_extent(const Comment_fact& c);
 void Note_comment_nested(const Comment_fact& c);
 
 #endif

@@ -419,6 +419,115 @@ const Mistake Mistakes[] = {
          "        ^\n"
          "zelvorink: note: the decimal mark is a point (1.5), and numbers are separated by blanks (<1 2 3>)\n"
          "zelvorink: note: the frame count reads: COUNTS number, with no '=' (COUNTS 20 makes 21 frames)\n"},
+    // Misleading before: each named at its cause.
+    {"END_ANIMATION missing before the scene", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\ncamera { location <0 0 -5> }\nobject { sphere { #b 1 } }\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: 'camera' begins the scene, but it is read as the name of a definition, and no '=' follows it (found 'object')\n"
+         "camera { location <0 0 -5> }\n"
+         "^~~~~~\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"END_ANIMATION missing before a comment of the scene", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\n// the scene\nobject { sphere { #b 1 } }\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: '/' begins the scene, but it is read as the name of a definition, and no '=' follows it (found '/')\n"
+         "// the scene\n"
+         "^\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"END_ANIMATION missing before a DKB scene", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nINCLUDE \"colors.dat\"\nOBJECT SPHERE #b 1 END_SPHERE END_OBJECT\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: 'INCLUDE' begins the scene, but it is read as the name of a definition, and no '=' follows it (found '\"colors')\n"
+         "INCLUDE \"colors.dat\"\n"
+         "^~~~~~~\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"a comment inside a comment", "ANIMATION\nCOUNTS 4 { the frames { 0 to 4 } of the ball }\nEND_ANIMATION\nT\n", 13, {2, 2}, 2,
+     "zelvorink: d.dat:2:32: error: the comment ends at this '}': comments do not nest, so 'of' after it is read as the name of a definition, and no '=' follows it (found 'the')\n"
+         "COUNTS 4 { the frames { 0 to 4 } of the ball }\n"
+         "                               ^\n"
+         "zelvorink: d.dat:2:23: note: this '{' inside the comment that begins at 2:10 opens no comment of its own, so that comment ends at the first '}' at 2:32\n"
+         "zelvorink: note: write a comment without braces inside it: { the frames (0 to 4) }\n"},
+    {"a } that closes no comment", "ANIMATION\nCOUNTS 4 { a { b } c = CREMENT 0 1 }\nEND_ANIMATION\n#c\n", 13, {2, 2, 2}, 3,
+     "zelvorink: d.dat:2:36: error: this '}' closes no comment: it is read as the name of a definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "COUNTS 4 { a { b } c = CREMENT 0 1 }\n"
+         "                                   ^\n"
+         "zelvorink: note: a comment runs from '{' to the first '}'; comments do not nest\n"
+         "zelvorink: d.dat:2:14: note: this '{' inside the comment that begins at 2:10 opens no comment of its own, so that comment ends at the first '}' at 2:18\n"},
+    {"a comment that runs on over END_ANIMATION, scene braces after it", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0> { the path\nEND_ANIMATION\ncamera { location <0 0 -5> }\nobject { sphere { #b 1 } }\n", 13, {2, 3, 6}, 6,
+     "zelvorink: d.dat:3:26: error: this comment is not closed before END_ANIMATION: it runs over 2 lines, to the first '}' at 5:28, so the animation block does not end there\n"
+         "b = MOVE <0 0 0> <1 0 0> { the path\n"
+         "                         ^\n"
+         "zelvorink: d.dat:4:1: note: this END_ANIMATION stands inside the comment, and the reader never sees it: 'object', after the comment's end, is read as the name of a definition, and no '=' follows it (found '}')\n"},
+    {"a comment that runs on over a definition, scene braces after it", "ANIMATION\nCOUNTS 2 { frames\nb = MOVE <0 0 0> <1 1 1>\nc = MOVE <0 0 0> <1 1 1> { path }\nEND_ANIMATION\nobject { sphere { #c 1 } }\nobject { #b }\n", 14, {2, 5}, 5,
+     "zelvorink: d.dat:6:19: error: the reference '#c' names no variable\n"
+         "object { sphere { #c 1 } }\n"
+         "                  ^~\n"
+         "zelvorink: d.dat:2:10: note: the comment that begins here runs over 2 lines, to the first '}' at 4:33: a comment ends at its first '}', and braces of the scene count too\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [5], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
+    {"a name that begins with #", "ANIMATION\nCOUNTS 4\n#ball = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nobject { #ball }\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:3:1: warning: the name '#ball' begins with '#', which is part of it: its mark in the template would be '##ball'\n"
+         "#ball = MOVE <0 0 0> <1 0 0>\n"
+         "^~~~~\n"
+         "zelvorink: note: a definition names its variable without the '#' (ball = ...); the template marks it #ball\n"
+         "zelvorink: d.dat:5:10: error: the reference '#ball' names no variable\n"
+         "object { #ball }\n"
+         "         ^~~~~\n"
+         "zelvorink: d.dat:3:1: note: '#ball' is defined here, with the '#' as part of its name; write the definition without it: ball = MOVE ...\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
+    {"COUNT for COUNTS", "ANIMATION\nCOUNT 4\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2}, 2,
+     "zelvorink: d.dat:2:1: error: 'COUNT' is read as the name of a definition, and no '=' follows it (found '4'); did you mean COUNTS?\n"
+         "COUNT 4\n"
+         "^~~~~\n"},
+    {"END_ANIMATON", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATON\ncamera { location <0 0 -5> }\n#b\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: 'END_ANIMATON' is read as the name of a definition, and no '=' follows it (found 'camera'); did you mean END_ANIMATION?\n"
+         "END_ANIMATON\n"
+         "^~~~~~~~~~~~\n"},
+    {"END ANIMATION", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nEND ANIMATION\n#b\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:4:1: error: 'END' and 'ANIMATION' are two words, and 'END' is read as the name of a definition, which no '=' follows; did you mean END_ANIMATION?\n"
+         "END ANIMATION\n"
+         "^~~~~~~~~~~~~\n"
+         "zelvorink: note: a keyword is one word, with '_' where END_ANIMATION has it\n"},
+    {"INCREMENT for CREMENT", "ANIMATION\nCOUNTS 4\nc = INCREMENT 0 1\nEND_ANIMATION\n#c\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'INCREMENT' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean CREMENT?\n"
+         "c = INCREMENT 0 1\n"
+         "    ^~~~~~~~~\n"
+         "zelvorink: d.dat:3:15: note: so the definition of 'c' ends before it, and '0' is read as the name of a new definition, which no '=' follows (found '1')\n"},
+    {"two letters swapped in a kind", "ANIMATION\nCOUNTS 4\nc = CERMENT 0 1\nEND_ANIMATION\n#c\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'CERMENT' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean CREMENT?\n"
+         "c = CERMENT 0 1\n"
+         "    ^~~~~~~\n"
+         "zelvorink: d.dat:3:13: note: so the definition of 'c' ends before it, and '0' is read as the name of a new definition, which no '=' follows (found '1')\n"},
+    {"a blank inside a kind", "ANIMATION\nCOUNTS 4\nb = MO VE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'MO' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean MOVE?\n"
+         "b = MO VE <0 0 0> <1 0 0>\n"
+         "    ^~~~~\n"
+         "zelvorink: d.dat:3:8: note: so the definition of 'b' ends before it, and 'VE' is read as the name of a new definition, which no '=' follows (found '<0')\n"},
+    {"a kind in other case", "ANIMATION\nCOUNTS 4\nb = Move <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'Move' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean MOVE?\n"
+         "b = Move <0 0 0> <1 0 0>\n"
+         "    ^~~~\n"
+         "zelvorink: d.dat:3:10: note: so the definition of 'b' ends before it, and '<0' is read as the name of a new definition, which no '=' follows (found '0')\n"
+         "zelvorink: note: keywords are written in capitals\n"},
+    {"a letter missing in the first word", "ANIMATON\nCOUNTS 4\n", 7, {}, 1,
+     "zelvorink: d.dat:1:1: error: the description must begin with ANIMATION, found 'ANIMATON'\n"
+         "ANIMATON\n"
+         "^~~~~~~~\n"
+         "zelvorink: note: did you mean ANIMATION?\n"},
+    {"a name unlike the reference: one letter changed, two swapped", "ANIMATION\nCOUNTS 1\nabcd = CREMENT 0 1\nEND_ANIMATION\n#bxcd\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:5:1: error: the reference '#bxcd' names no variable\n"
+         "#bxcd\n"
+         "^~~~~\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
+    {"a name unlike the reference: two swapped, one letter changed", "ANIMATION\nCOUNTS 1\nabcd = CREMENT 0 1\nEND_ANIMATION\n#xacd\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:5:1: error: the reference '#xacd' names no variable\n"
+         "#xacd\n"
+         "^~~~~\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
+    {"a definition after END_ANIMATION", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nglow = CREMENT 0 1\nobject { sphere { #b 1 } finish { ambient #glow } }\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:6:43: error: the reference '#glow' names no variable\n"
+         "object { sphere { #b 1 } finish { ambient #glow } }\n"
+         "                                          ^~~~~\n"
+         "zelvorink: d.dat:5:1: note: this definition of 'glow' stands after END_ANIMATION, in the scene template: it is scene text, copied into every frame; move it into the animation block, before END_ANIMATION\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
 };
 
 class Mistake_table : public testing::TestWithParam<Mistake> {};
@@ -496,6 +605,43 @@ const Mistake Warned_runs[] = {
          "zelvorink: d.dat:5:15: warning: the text after END_ANIMATION on its line is dropped: the template begins on the next line\n"
          "END_ANIMATION x\n"
          "              ^\n", 3},
+    // Silent before.
+    {"COUNTS -1, no frames", "ANIMATION\nCOUNTS -1\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:2:8: warning: COUNTS -1 makes no frames: no frame file is written\n"
+         "COUNTS -1\n"
+         "       ^~\n"
+         "zelvorink: note: COUNTS n makes the n + 1 frames ANM0.DAT to ANMn.DAT; the count is 0 or more\n"},
+    {"definitions never used", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nc = CREMENT 0 1\nq = FOO\nd = CREMENT 1 0\nEND_ANIMATION\nobject { sphere { #d 1 } }\n", 0, {2, 3, 4, 5, 6, 7}, 0,
+     "zelvorink: d.dat:3:1: warning: 'b' is defined but never used: the template holds no #b (and 2 more like it)\n"
+         "b = MOVE <0 0 0> <1 0 0>\n"
+         "^\n"
+         "zelvorink: note: a #name in the scene template puts the variable's value there; remove a definition that no frame needs\n", 3},
+    {"a name of no kind never used", "ANIMATION\nCOUNTS 2\nq = FOO\nEND_ANIMATION\nT\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:3:1: warning: 'q' is defined but never used, and its kind 'FOO' is none of MOVE, SPIN, POINTS, CREMENT\n"
+         "q = FOO\n"
+         "^\n"
+         "zelvorink: note: a #name in the scene template puts the variable's value there; remove a definition that no frame needs\n", 3},
+    {"SPIN in degrees", "ANIMATION\nCOUNTS 4\nmoon = SPIN <0 0 0> <3 3 0> 0 360\nEND_ANIMATION\n#moon\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:3:29: warning: the SPIN 'moon' turns by 360 radians, 57.3 turns, 90 a frame: angles are radians, and 360 looks like degrees\n"
+         "moon = SPIN <0 0 0> <3 3 0> 0 360\n"
+         "                            ^~~~~\n"
+         "zelvorink: note: a whole turn is 6.2832 radians (360 degrees); degrees times 0.017453 give radians: 360 degrees is 6.2832\n", 5},
+    {"SPIN of one turn in one frame, no warning", "ANIMATION\nCOUNTS 1\nmoon = SPIN <0 0 0> <3 3 0> 0 6.2832\nEND_ANIMATION\n#moon\n", 0, {2, 3, 4}, 0,
+     "", 2},
+    {"SPIN of 25 turns in 50 frames, no warning", "ANIMATION\nCOUNTS 50\nmoon = SPIN <0 0 0> <3 3 0> 0 157\nEND_ANIMATION\n#moon\n", 0, {2, 3, 4}, 0,
+     "", 51},
+    {"two descriptions joined", "ANIMATION\nCOUNTS 1\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nobject { sphere { #b 1 } }\n{ the second }\n  ANIMATION\nCOUNTS 2\nEND_ANIMATION\nANIMATION\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:7:3: warning: ANIMATION in the scene template: this line and all after it are copied into every frame as scene text (and 1 more like it)\n"
+         "  ANIMATION\n"
+         "  ^~~~~~~~~\n"
+         "zelvorink: note: a description holds one animation block, which ends at the first END_ANIMATION; were two descriptions joined? Give each its own file (zelvorink-render a.dat b.dat renders them as one film)\n", 2},
+    {"ANIMATION inside a word of the template, no warning", "ANIMATION\nEND_ANIMATION\nANIMATION_2 END_ANIMATION\n", 0, {2}, 0,
+     "", 1},
+    {"a name that begins with #, marked ##", "ANIMATION\nCOUNTS 1\n#ball = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nobject { sphere { ##ball 1 } }\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:3:1: warning: the name '#ball' begins with '#', which is part of it: its mark in the template would be '##ball'\n"
+         "#ball = MOVE <0 0 0> <1 0 0>\n"
+         "^~~~~\n"
+         "zelvorink: note: a definition names its variable without the '#' (ball = ...); the template marks it #ball\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Warnings, Mistake_table, testing::ValuesIn(Warned_runs), Row_name<Mistake>);
@@ -538,6 +684,24 @@ TEST(Diagnostics, FrameFilesOfAnEarlierLongerRun) {
             "more like it)\n"
             "zelvorink: note: remove the frame files of the earlier run, or run each animation in a folder of its own: "
             "a renderer given ANM*.DAT renders them all\n");
+}
+
+// The old frame files counted are those that follow this run's last one
+// without a gap: one past a gap is of another run, or of none.
+TEST(Diagnostics, FrameFilesOfAnEarlierRunUpToAGap) {
+  Scoped_temp_dir dir;
+  for (int k = 0; k <= 20; k++)
+    if (k != 13) Write_file("ANM" + std::to_string(k) + ".DAT", "old\r\n");
+  Write_file("d.dat", "ANIMATION\nCOUNTS 10\nEND_ANIMATION\nT\n");
+  Run_result run = Run_program("d.dat");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "zelvorink: ANM11.DAT: warning: a frame file of an earlier run, beside the 11 of this one (ANM0.DAT to "
+            "ANM10.DAT) (and 1 more like it)\n"
+            "zelvorink: note: remove the frame files of the earlier run, or run each animation in a folder of its own: "
+            "a renderer given ANM*.DAT renders them all\n");
+  EXPECT_EQ(Read_file("ANM12.DAT"), "old\r\n");
+  EXPECT_EQ(Read_file("ANM14.DAT"), "old\r\n");
 }
 
 // Every "d.dat:" of a diagnostic as "NAME:".

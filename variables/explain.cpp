@@ -105,11 +105,13 @@ static bool Is_scene_word(const char* word) {
 }
 
 // Whether the word `name` (the item), which no '=' follows, begins scene
-// text: a scene's word, a "//" or "/*" comment, or a word with a brace pair
-// behind it on its line that holds what scenes hold ('<', '"', '#', '{').
+// text: a scene's word, a "//" or "/*" comment, a word with a string after
+// it, or one with a brace pair behind it on its line that holds what scenes
+// hold ('<', '"', '#', '{').
 static bool Begins_scene(const char* name, const Read_item& item) {
   if (item.in_work_file || item.length == 0) return false;
   if (Is_scene_word(name)) return true;
+  if (Item(0).length > 0 && Item(0).text[0] == '"') return true;  // a string after it
   if (!std::strcmp(name, "/")) {
     int next = Source_byte(item.at + 1);
     return next == '/' || next == '*';
@@ -283,11 +285,12 @@ void Explain_missing_equals(const char* name) {
                                       "'=' follows it (found %s)", found);
     Report_note("a comment runs from '{' to the first '}'; comments do not nest");
   } else if (const Comment_fact* hiding = Hiding_comment(name_item.at)) {
-    Report_error(Span(hiding->at), "this comment is not closed before END_ANIMATION, so the animation block does not "
-                                   "end there: %s, after the comment's end, is read as the name of a definition, and "
-                                   "no '=' follows it (found %s)", Quoted_text(name), found);
-    Report_note_at(Span(hiding->hidden), "this END_ANIMATION stands inside the comment; the reader never sees it");
-    Note_comment_runs_on(*hiding);
+    Report_error(Span(hiding->at), "this comment is not closed before END_ANIMATION: it %s, so the animation block "
+                                   "does not end there", Comment_extent(*hiding));
+    Report_note_at(Span(hiding->hidden), "this END_ANIMATION stands inside the comment, and the reader never sees it: "
+                                         "%s, after the comment's end, is read as the name of a definition, and no "
+                                         "'=' follows it (found %s)", Quoted_text(name), found);
+    Comment_noted(hiding->at);
   } else if (Begins_scene(name, name_item)) {
     End_missing(name_item, found);
   } else if (name[0] == '#') {
