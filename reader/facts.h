@@ -33,7 +33,7 @@ struct Comment_fact {
   bool in_work_file;    // after a '#' of the template, else in the description
   std::uint32_t lines;  // the line feeds inside it
   long long inner;      // the first '{' inside it (comments do not nest), or -1
-  long long hidden;     // an END_ANIMATION inside it, or -1
+  long long hidden;     // an END_ANIMATION that begins a line inside it, or -1
 };
 
 struct Reader_facts {

@@ -528,6 +528,17 @@ const Mistake Mistakes[] = {
          "zelvorink: d.dat:5:1: note: this definition of 'glow' stands after END_ANIMATION, in the scene template: it is scene text, copied into every frame; move it into the animation block, before END_ANIMATION\n"
          "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
          "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
+    // What only looks like those.
+    {"a definition named like a scene word, without its =", "ANIMATION\nCOUNTS 2\ncolor MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#color\n", 13, {2, 3}, 3,
+     "zelvorink: d.dat:3:7: error: '=' was expected after 'color', found 'MOVE'\n"
+         "color MOVE <0 0 0> <1 0 0>\n"
+         "      ^~~~\n"
+         "zelvorink: note: a word that is no keyword begins a definition, NAME = KIND ..., so '=' must follow 'color'\n"},
+    {"a comment that names END_ANIMATION and is closed, then another fault", "ANIMATION\nCOUNTS 2 { the block ends with END_ANIMATION,\n then the scene }\nb = MOVE <0 0 0> <1 0 0> 9\nEND_ANIMATION\n#b\n", 13, {2, 4, 4}, 5,
+     "zelvorink: d.dat:4:26: error: '9' is read as the name of a new definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "b = MOVE <0 0 0> <1 0 0> 9\n"
+         "                         ^\n"
+         "zelvorink: d.dat:4:1: note: the MOVE definition of 'b' ends before it; a MOVE definition reads: NAME = MOVE <start> <end>\n"},
 };
 
 class Mistake_table : public testing::TestWithParam<Mistake> {};

@@ -110,6 +110,8 @@ static bool Is_scene_word(const char* word) {
 // hold ('<', '"', '#', '{').
 static bool Begins_scene(const char* name, const Read_item& item) {
   if (item.in_work_file || item.length == 0) return false;
+  int kind = Get_token(Item(0).text);
+  if (kind >= TOKEN_SPIN) return false;  // a definition without its '=': color MOVE ...
   if (Is_scene_word(name)) return true;
   if (Item(0).length > 0 && Item(0).text[0] == '"') return true;  // a string after it
   if (!std::strcmp(name, "/")) {
@@ -154,9 +156,14 @@ static void Input_ends_in_block() {
     return;
   }
   Report_error(Place_of(end), "the input ends inside the animation block");
-  if (hiding) {
-    Report_note_at(Span(hiding->hidden), "this END_ANIMATION stands inside a comment, which began at the '{' before "
-                                         "it and ends at the first '}'; the reader never sees it");
+  const Comment_fact& last = Read_facts.comment;
+  long long hidden = hiding ? hiding->hidden
+                     : last.at >= 0 && last.end >= 0 && !last.in_work_file
+                         ? Find_in_source(Token[TOKEN_END_ANIMATION], last.at, last.end)
+                         : -1;
+  if (hidden >= 0) {
+    Report_note_at(Span(hidden), "this END_ANIMATION stands inside a comment, which began at the '{' before it and "
+                                 "ends at the first '}'; the reader never sees it");
   } else {
     Report_note("END_ANIMATION was never read, so everything after the definitions is read as more of them; put "
                 "END_ANIMATION on a line of its own between the definitions and the scene");
