@@ -456,7 +456,14 @@ const Mistake Mistakes[] = {
      "zelvorink: d.dat:6:19: error: the reference '#c' names no variable\n"
          "object { sphere { #c 1 } }\n"
          "                  ^~\n"
-         "zelvorink: d.dat:2:10: note: the comment that begins here runs over 2 lines, to the first '}' at 4:33: a comment ends at its first '}', and braces of the scene count too\n"
+         "zelvorink: d.dat:2:10: note: the definition of 'c' stands inside the comment that begins here, which runs over 2 lines, to the first '}' at 4:33 (comments do not nest)\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [5], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
+    {"a comment that runs on over a definition to a stray }", "ANIMATION\nCOUNTS 2 { frames\nb = MOVE <0 0 0> <1 1 1>\nc = CREMENT 0 1 }\nEND_ANIMATION\n#b\n", 14, {2, 5}, 5,
+     "zelvorink: d.dat:6:1: error: the reference '#b' names no variable\n"
+         "#b\n"
+         "^~\n"
+         "zelvorink: d.dat:2:10: note: the definition of 'b' stands inside the comment that begins here, which runs over 2 lines, to the first '}' at 4:17\n"
          "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
          "zelvorink: note: the line in the console's report, [5], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
     {"a name that begins with #", "ANIMATION\nCOUNTS 4\n#ball = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nobject { #ball }\n", 14, {2, 3, 4}, 4,

@@ -351,6 +351,19 @@ static bool Is_later_directive(const char* name) {
 
 static void Note_definition_in_template(const char* name);
 
+// Whether "name =" stands inside the comment: a definition it swallowed.
+static bool Holds_definition_of(const char* name, const Comment_fact& c) {
+  if (c.end < 0 || c.end - c.at > (1 << 16)) return false;
+  long long n = static_cast<long long>(std::strlen(name));
+  for (long long at = c.at + 1; (at = Find_in_source(name, at, c.end)) >= 0; at++) {
+    if (Is_word_char(Source_byte(at - 1)) || Is_word_char(Source_byte(at + n))) continue;
+    long long i = at + n;
+    while (i < c.end && Is_blank(Source_byte(i))) i++;
+    if (Source_byte(i) == '=') return true;
+  }
+  return false;
+}
+
 enum Scene_place { IN_CODE, IN_COMMENT, IN_STRING };
 
 // Where the '#' at `at` stands in the scene: in a comment after "//" on its
@@ -469,10 +482,11 @@ void Explain_reference(const char* name, long long mark) {
       if (!std::strcmp(name, k)) Report_note("%s is a keyword of the animation block, not a variable", k);
     if (exact < 0) Note_definition_in_template(name);
     const Reader_facts& f = Read_facts;
-    for (const Comment_fact* c : {&f.run_on, &f.nested}) {
-      if (c->at < 0 || c->end - c->at > (1 << 16) || Find_in_source(name, c->at, c->end) < 0) continue;
-      if (c->lines > 0) Note_comment_runs_on(*c);
-      else Note_comment_nested(*c);
+    for (const Comment_fact* c : {&f.run_on, &f.nested, &f.comment}) {
+      if (c->at < 0 || c->in_work_file || !Holds_definition_of(name, *c)) continue;
+      Report_note_at(Span(c->at), "the definition of %s stands inside the comment that begins here, which %s%s",
+                     Quoted_text(name), Comment_extent(*c), c->inner >= 0 ? " (comments do not nest)" : "");
+      break;
     }
     Scene_place in = Place_in_scene(at);
     if (in != IN_CODE) {
