@@ -203,10 +203,10 @@ const Mistake Mistakes[] = {
          "COUNTS = 10\n"
          "       ^\n"
          "zelvorink: note: COUNTS is written without '=': COUNTS 20\n"
-         "zelvorink: d.dat:3:1: error: '=' was expected after '10', found 'END_ANIMATION'\n"
-         "END_ANIMATION\n"
-         "^~~~~~~~~~~~~\n"
-         "zelvorink: note: COUNTS is written without '=': COUNTS 10\n"},
+         "zelvorink: d.dat:2:8: error: COUNTS is written without '=': this '=' is read as the frame count (0), and '10' after it as the name of a definition, which no '=' follows (found 'END_ANIMATION')\n"
+         "COUNTS = 10\n"
+         "       ^\n"
+         "zelvorink: note: write COUNTS 10\n"},
     {"a fourth POINTS vector", "ANIMATION\nCOUNTS 2\np = POINTS <0 0 0> <1 1 1> <2 2 2> <3 3 3>\nEND_ANIMATION\n", 13, {2, 3, 3}, 3,
      "zelvorink: d.dat:3:36: error: '<3' is read as the name of a new definition, and no '=' follows it (found '3')\n"
          "p = POINTS <0 0 0> <1 1 1> <2 2 2> <3 3 3>\n"

@@ -306,17 +306,24 @@ void Explain_missing_equals(const char* name) {
     Report_note("a mark #name stands for a variable's value in the scene template only, after END_ANIMATION");
   } else if (before >= 0 && Looks_left_over(name)) {
     Left_over(name, found, before);
+  } else if (Looks_left_over(name)) {
+    const Read_item& two_before = Item(2);
+    if (two_before.kind == ITEM_NUMBER && !std::strcmp(two_before.text, "=") &&
+        !std::strcmp(Item(3).text, Token[TOKEN_COUNTS])) {
+      // COUNTS = 10: the cause is the '='.
+      Report_error(Place_of(two_before), "COUNTS is written without '=': this '=' is read as the frame count (0), and "
+                                         "%s after it as the name of a definition, which no '=' follows (found %s)",
+                   Quoted_text(name), found);
+      Report_note("write COUNTS %s", name);
+    } else {
+      Report_error(Place_of(name_item), "%s is read as the name of a definition, and no '=' follows it (found %s)",
+                   Quoted_text(name), found);
+      Report_note("a number stands where a new statement should begin, and is read as a name");
+    }
   } else {
     Report_error(Place_of(word), "'=' was expected after %s, found %s", Quoted_text(name), found);
-    const Read_item& two_before = Item(2);
     if (word.text[0] == '=' && word.text[1]) {
       Report_note("'=' is joined to the word after it: write a blank after the '=' (b = MOVE, not b =MOVE)");
-    } else if (Looks_left_over(name)) {
-      if (two_before.kind == ITEM_NUMBER && !std::strcmp(two_before.text, "=") &&
-          !std::strcmp(Item(3).text, Token[TOKEN_COUNTS]))
-        Report_note("COUNTS is written without '=': COUNTS %s", Item(1).text);
-      else
-        Report_note("a number stands where a new statement should begin, and is read as a name");
     } else {
       Report_note("a word that is no keyword begins a definition, NAME = KIND ..., so '=' must follow %s",
                   Quoted_text(name));
@@ -522,8 +529,9 @@ void Explain_hash_name(const char* name, long long name_at) {
   std::snprintf(mark, sizeof mark, "#%s", name);
   Warning_says(&Hash_name, "the name %s begins with '#', which is part of it: its mark in the template would be %s",
                Quoted_text(name), Quoted_text(mark));
-  Warning_notes(&Hash_name, NO_PLACE, "a definition names its variable without the '#' (%s = ...); the template "
-                                      "marks it %s", Shown_name(name + 1), Shown_name(name));
+  if (name[1])
+    Warning_notes(&Hash_name, NO_PLACE, "a definition names its variable without the '#' (%s = ...); the template "
+                                        "marks it %s", Shown_name(name + 1), Shown_name(name));
 }
 
 void Explain_spin_span(const char* name, double start, double end, int frames) {
