@@ -434,22 +434,27 @@ void Explain_no_frames() {
 
 void Each_template_line(bool (*look)(const unsigned char* word, std::size_t n, long long at, void* context),
                         void* context) {
-  // The description from the template's start, read in pieces; a line's
-  // start is looked at once a piece holds TEMPLATE_LOOK bytes after its
-  // blanks (or the rest of the template).
-  long long from = Read_facts.template_start;
+  Each_line(Read_facts.template_start, look, context);
+}
+
+void Each_line(long long from, bool (*look)(const unsigned char* word, std::size_t n, long long at, void* context),
+               void* context) {
+  // The description from `from` on, read in pieces; a line's start is looked
+  // at once a piece holds LINE_LOOK bytes after its blanks (or the rest).
   long long stop = INPUT->ctrl_z >= 0 ? INPUT->ctrl_z : -1;  // nothing after a Ctrl-Z is read
   if (from < 0) return;
   enum { BLANKS = 64 };  // blanks before a line's first word that are looked through
-  static unsigned char piece[(1 << 16) + BLANKS + TEMPLATE_LOOK];
+  static unsigned char piece[(1 << 16) + BLANKS + LINE_LOOK];
   std::size_t kept = 0;    // bytes carried over from the piece before
   bool line_start = true;  // piece[0] begins a line
   for (;;) {
-    std::size_t got = Source_read(from, piece + kept, sizeof piece - kept - BLANKS - TEMPLATE_LOOK);
+    std::size_t got = Source_read(from, piece + kept, sizeof piece - kept - BLANKS - LINE_LOOK);
     long long base = from - static_cast<long long>(kept);  // the offset of piece[0]
     from += static_cast<long long>(got);
     std::size_t n = got + kept;
     bool last = got == 0;  // the end of what can be read
+    if (const void* z = std::memchr(piece + kept, TEXT_CTRL_Z, got))  // a Ctrl-Z not read yet
+      stop = base + (static_cast<const unsigned char*>(z) - piece);
     if (stop >= 0 && base + static_cast<long long>(n) >= stop) {
       n = stop > base ? static_cast<std::size_t>(stop - base) : 0;
       last = true;
@@ -466,7 +471,7 @@ void Each_template_line(bool (*look)(const unsigned char* word, std::size_t n, l
       }
       std::size_t j = i;
       while (j < n && j - i < BLANKS && (piece[j] == ' ' || piece[j] == '\t' || piece[j] == TEXT_CR)) j++;
-      if (n - j < TEMPLATE_LOOK && !last) {  // the line's start may go on in the next piece
+      if (n - j < LINE_LOOK && !last) {  // the line's start may go on in the next piece
         kept = n - i;
         std::memmove(piece, piece + i, kept);
         break;

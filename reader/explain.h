@@ -44,11 +44,14 @@ void Explain_no_frames();
 /// A line of the template that begins with ANIMATION (two descriptions joined).
 void Explain_block_in_template();
 
-/// Calls `look` with the first word of every line of the template in the
-/// description (after its blanks): at least TEMPLATE_LOOK bytes from there,
-/// or the rest of the template (`n` of them), at the offset `at`; until
-/// `look` returns false.
-enum { TEMPLATE_LOOK = 128 };
+/// Calls `look` with the first word of every line of the description from
+/// `from` (taken as a line's start) up to its end or a Ctrl-Z, after the
+/// line's blanks: at least LINE_LOOK bytes from there, or the rest (`n` of
+/// them), at the offset `at`; until `look` returns false.
+enum { LINE_LOOK = 128 };
+void Each_line(long long from, bool (*look)(const unsigned char* word, std::size_t n, long long at, void* context),
+               void* context);
+/// The same for the lines of the template.
 void Each_template_line(bool (*look)(const unsigned char* word, std::size_t n, long long at, void* context),
                         void* context);
 /// COUNTS `count` after `definitions` definitions made with another count,

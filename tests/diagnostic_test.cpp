@@ -435,6 +435,15 @@ const Mistake Mistakes[] = {
          "INCLUDE \"colors.dat\"\n"
          "^~~~~~~\n"
          "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"a // comment in the block", "ANIMATION\nCOUNTS 4 // four frames\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 2}, 2,
+     "zelvorink: d.dat:2:10: error: a '//' comment of the scene language in the animation block, where comments are written in braces: { ... }\n"
+         "COUNTS 4 // four frames\n"
+         "         ^~\n"},
+    {"scene text before END_ANIMATION", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\ncamera { location <0 0 -5> }\nEND_ANIMATION\nobject { #b }\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: 'camera' begins scene text inside the animation block: it is read as the name of a definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "camera { location <0 0 -5> }\n"
+         "^~~~~~\n"
+         "zelvorink: d.dat:5:1: note: the animation block ends here; the scene goes after this line\n"},
     {"a comment inside a comment", "ANIMATION\nCOUNTS 4 { the frames { 0 to 4 } of the ball }\nEND_ANIMATION\nT\n", 13, {2, 2}, 2,
      "zelvorink: d.dat:2:32: error: the comment ends at this '}': comments do not nest, so 'of' after it is read as the name of a definition, and no '=' follows it (found 'the')\n"
          "COUNTS 4 { the frames { 0 to 4 } of the ball }\n"

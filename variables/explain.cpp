@@ -130,13 +130,41 @@ static bool Begins_scene(const char* name, const Read_item& item) {
   return false;
 }
 
-// The scene follows the definitions with no END_ANIMATION between.
+static bool Look_for_end(const unsigned char* p, std::size_t n, long long at, void* context) {
+  const char* k = Token[TOKEN_END_ANIMATION];
+  std::size_t length = std::strlen(k);
+  if (n < length || std::memcmp(p, k, length) != 0 || (n > length && Is_word_char(p[length]))) return true;
+  *static_cast<long long*>(context) = at;
+  return false;
+}
+
+// A line that begins with END_ANIMATION after the one that holds `at`, or -1.
+static long long End_animation_after(long long at) {
+  Source_place l;
+  long long end = -1;
+  if (Source_locate(at, &l)) Each_line(l.line_start, Look_for_end, &end);
+  return end;
+}
+
+// Scene text where a statement of the block is due: the scene follows the
+// definitions with no END_ANIMATION between, or stands before it.
 static void End_missing(const Read_item& name, const char* found) {
-  Report_error(Place_of(name), "END_ANIMATION is missing before this line: %s begins the scene, but it is read as "
-                               "the name of a definition, and no '=' follows it (found %s)",
-               Quoted_text(name.text), found);
-  Report_note("the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and "
-              "the scene");
+  long long end = End_animation_after(name.at);
+  if (end < 0) {
+    Report_error(Place_of(name), "END_ANIMATION is missing before this line: %s begins the scene, but it is read as "
+                                 "the name of a definition, and no '=' follows it (found %s)",
+                 Quoted_text(name.text), found);
+    Report_note("the animation block ends with END_ANIMATION on a line of its own; put it between the definitions "
+                "and the scene");
+  } else if (!std::strcmp(name.text, "/")) {
+    char comment[3] = {'/', static_cast<char>(Source_byte(name.at + 1)), '\0'};
+    Report_error(Span(name.at, name.at + 2), "a %s comment of the scene language in the animation block, where "
+                                             "comments are written in braces: { ... }", Quoted_text(comment));
+  } else {
+    Report_error(Place_of(name), "%s begins scene text inside the animation block: it is read as the name of a "
+                                 "definition, and no '=' follows it (found %s)", Quoted_text(name.text), found);
+    Report_note_at(Span(end), "the animation block ends here; the scene goes after this line");
+  }
 }
 
 // The comment that hides an END_ANIMATION, read before `at`; null if none.
@@ -424,7 +452,7 @@ static bool Look_for_definition(const unsigned char* p, std::size_t n, long long
 }
 
 static void Note_definition_in_template(const char* name) {
-  if (std::strlen(name) + 16 > TEMPLATE_LOOK) return;
+  if (std::strlen(name) + 16 > LINE_LOOK) return;
   Definition_search search = {name, -1, -1};
   Each_template_line(Look_for_definition, &search);
   if (search.at < 0) return;
