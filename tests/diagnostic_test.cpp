@@ -499,6 +499,29 @@ const Mistake Mistakes[] = {
          "END ANIMATION\n"
          "^~~~~~~~~~~~~\n"
          "zelvorink: note: a keyword is one word, with '_' where END_ANIMATION has it\n"},
+    {"COUNTS with a colon", "ANIMATION\nCOUNTS: 4\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 2}, 3,
+     "zelvorink: d.dat:2:7: warning: ':' is no number; it is read as 0\n"
+         "COUNTS: 4\n"
+         "      ^\n"
+         "zelvorink: note: a number is written with the digits 0 to 9 (not the letters O or l), a point and a capital E\n"
+         "zelvorink: d.dat:2:7: error: COUNTS takes a number: this ':' is read as the frame count (0), and '4' after it as the name of a definition, which no '=' follows (found 'b')\n"
+         "COUNTS: 4\n"
+         "      ^\n"
+         "zelvorink: note: write COUNTS 4\n"},
+    {"a semicolon after a definition", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>;\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 4,
+     "zelvorink: d.dat:3:25: error: ';' is read as the name of a new definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "b = MOVE <0 0 0> <1 0 0>;\n"
+         "                        ^\n"
+         "zelvorink: d.dat:3:1: note: the MOVE definition of 'b' ends before it; a MOVE definition reads: NAME = MOVE <start> <end>\n"},
+    {"the kind before the name", "ANIMATION\nCOUNTS 4\nMOVE b <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:1: error: MOVE stands before the name: a kind standing alone is skipped, so 'b' is read as the name of a definition, and no '=' follows it (found '<0')\n"
+         "MOVE b <0 0 0> <1 0 0>\n"
+         "^~~~\n"
+         "zelvorink: note: a definition reads NAME = KIND ...: b = MOVE ...\n"},
+    {"END for END_ANIMATION", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nEND\n#b\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: 'END' is read as the name of a definition, and no '=' follows it (found '#b'); did you mean END_ANIMATION?\n"
+         "END\n"
+         "^~~\n"},
     {"INCREMENT for CREMENT", "ANIMATION\nCOUNTS 4\nc = INCREMENT 0 1\nEND_ANIMATION\n#c\n", 13, {2, 3, 3}, 3,
      "zelvorink: d.dat:3:5: error: 'INCREMENT' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean CREMENT?\n"
          "c = INCREMENT 0 1\n"

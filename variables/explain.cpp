@@ -10,6 +10,7 @@
 #include "foundation/source.h"
 #include "reader/classes.h"
 #include "reader/explain.h"
+#include "reader/number.h"
 #include "reader/reader.h"
 #include "variables/variables.h"
 
@@ -213,6 +214,21 @@ static bool Looks_left_over(const char* name) {
   return Begins_number(static_cast<unsigned char>(name[0])) || name[0] == '<' || name[0] == '>';
 }
 
+// A name that begins with a mark of ASCII punctuation (';', ',', ')'): no
+// name is meant so.
+static bool Begins_with_mark(const char* name) {
+  unsigned char c = static_cast<unsigned char>(name[0]);
+  return c > 32 && c < 127 && !Is_word_char(c) && c != '#';
+}
+
+// A word that the start of END_ANIMATION is (END, END_ANIM), of 3 characters or more.
+static bool Begins_end_animation(const char* name) {
+  std::size_t n = std::strlen(name);
+  char part[WORD_SIZE];
+  std::snprintf(part, sizeof part, "%.*s", static_cast<int>(n), Token[TOKEN_END_ANIMATION]);
+  return n >= 3 && n < std::strlen(Token[TOKEN_END_ANIMATION]) && Same_ignoring_case(name, part);
+}
+
 // The kind that a word which is none is like: one edit away, a kind inside
 // it (INCREMENT), or the kind that it and the word after it make (MO VE).
 static const char* Kind_like(const char* word, const char* next, bool* pair) {
@@ -307,6 +323,8 @@ void Explain_missing_equals(const char* name) {
   } else if ((keyword = Keyword_like(name, TOKEN_END_ANIMATION, TOKEN_CREMENT)) ||
              (pair = (keyword = Keyword_like_pair(name, word.text, TOKEN_END_ANIMATION, TOKEN_CREMENT)) != nullptr)) {
     Misspelt_keyword(name, found, keyword, pair);
+  } else if (Begins_end_animation(name)) {
+    Misspelt_keyword(name, found, Token[TOKEN_END_ANIMATION], false);
   } else if (last.at >= 0 && last.inner >= 0 && !last.in_work_file && last.at > Item(2).at &&
              last.end <= name_item.at) {
     // A brace inside a comment, which ended at the first '}'.
@@ -332,22 +350,33 @@ void Explain_missing_equals(const char* name) {
     Report_error(Place_of(name_item), "%s is read as the name of a new definition, and no '=' follows it (found %s)",
                  Quoted_text(name), found);
     Report_note("a mark #name stands for a variable's value in the scene template only, after END_ANIMATION");
-  } else if (before >= 0 && Looks_left_over(name)) {
+  } else if (before >= 0 && (Looks_left_over(name) || Begins_with_mark(name))) {
     Left_over(name, found, before);
-  } else if (Looks_left_over(name)) {
+  } else if (Looks_left_over(name) || Begins_with_mark(name)) {
     const Read_item& two_before = Item(2);
-    if (two_before.kind == ITEM_NUMBER && !std::strcmp(two_before.text, "=") &&
+    int used;
+    if (two_before.kind == ITEM_NUMBER && (Number_value(two_before.text, &used), used == 0) &&
         !std::strcmp(Item(3).text, Token[TOKEN_COUNTS])) {
-      // COUNTS = 10: the cause is the '='.
-      Report_error(Place_of(two_before), "COUNTS is written without '=': this '=' is read as the frame count (0), and "
-                                         "%s after it as the name of a definition, which no '=' follows (found %s)",
-                   Quoted_text(name), found);
+      // COUNTS = 10, COUNTS: 10: the cause is the text before the number.
+      Report_error(Place_of(two_before), "%s: this %s is read as the frame count (0), and %s after it as the name of "
+                                         "a definition, which no '=' follows (found %s)",
+                   !std::strcmp(two_before.text, "=") ? "COUNTS is written without '='" : "COUNTS takes a number",
+                   Quoted_text(two_before.text), Quoted_text(name), found);
       Report_note("write COUNTS %s", name);
     } else {
       Report_error(Place_of(name_item), "%s is read as the name of a definition, and no '=' follows it (found %s)",
                    Quoted_text(name), found);
-      Report_note("a number stands where a new statement should begin, and is read as a name");
+      if (Looks_left_over(name))
+        Report_note("a number stands where a new statement should begin, and is read as a name");
+      else
+        Report_note("the statements of the block are written without marks between them (no ';' or ',')");
     }
+  } else if (const int kind = Get_token(Item(2).text); kind >= TOKEN_SPIN && Item(2).kind == ITEM_WORD) {
+    // MOVE b <...>: a kind before the name, which is skipped.
+    Report_error(Place_of(Item(2)), "%s stands before the name: a kind standing alone is skipped, so %s is read as "
+                                    "the name of a definition, and no '=' follows it (found %s)", Token[kind],
+                 Quoted_text(name), found);
+    Report_note("a definition reads NAME = KIND ...: %s = %s ...", Shown_name(name), Token[kind]);
   } else {
     Report_error(Place_of(word), "'=' was expected after %s, found %s", Quoted_text(name), found);
     if (word.text[0] == '=' && word.text[1]) {
