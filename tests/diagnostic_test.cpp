@@ -522,6 +522,14 @@ const Mistake Mistakes[] = {
      "zelvorink: d.dat:4:1: error: 'END' is read as the name of a definition, and no '=' follows it (found '#b'); did you mean END_ANIMATION?\n"
          "END\n"
          "^~~\n"},
+    {"a kind that is a variable", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nc = b\nEND_ANIMATION\n#b #c\n", 14, {2, 3, 4, 5}, 5,
+     "zelvorink: d.dat:6:4: error: the reference '#c' names no variable\n"
+         "#b #c\n"
+         "   ^~\n"
+         "zelvorink: d.dat:4:1: note: 'c' is defined here, but its kind 'b' is none of MOVE, SPIN, POINTS, CREMENT, so it has no value\n"
+         "zelvorink: d.dat:3:1: note: 'b' is a variable, defined here, not a kind: a definition gives its own kind and values, and copies no other\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [5], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
     {"INCREMENT for CREMENT", "ANIMATION\nCOUNTS 4\nc = INCREMENT 0 1\nEND_ANIMATION\n#c\n", 13, {2, 3, 3}, 3,
      "zelvorink: d.dat:3:5: error: 'INCREMENT' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean CREMENT?\n"
          "c = INCREMENT 0 1\n"

@@ -247,6 +247,14 @@ static const char* Kind_like(const char* word, const char* next, bool* pair) {
   return k;
 }
 
+// A kind word that is the name of a variable: c = b.
+static void Note_kind_is_variable(const char* kind_word) {
+  int other = Definition_of(kind_word);
+  if (other >= 0)
+    Report_note_at(Span(Defined[other].name_at), "%s is a variable, defined here, not a kind: a definition gives its "
+                                                 "own kind and values, and copies no other", Quoted_text(kind_word));
+}
+
 // The word after "=" is no kind, so the definition ended there and the name
 // (the item before the newest) is what came after it.
 static void Unknown_kind(int index, const char* found) {
@@ -262,6 +270,7 @@ static void Unknown_kind(int index, const char* found) {
                                  "definition, which no '=' follows (found %s)", Quoted_text(Varnames[index]),
                  Quoted_text(name.text), found);
   if (like && Same_ignoring_case(like, d.kind_word)) Report_note("keywords are written in capitals");
+  Note_kind_is_variable(d.kind_word);
 }
 
 static void Left_over(const char* name, const char* found, int index) {
@@ -516,6 +525,7 @@ void Explain_reference(const char* name, long long mark) {
       if (kind) std::snprintf(mean, sizeof mean, "; did you mean %s?", kind);
       Report_note_at(Span(d.name_at), "%s is defined here, but its kind %s is none of MOVE, SPIN, POINTS, CREMENT, "
                                       "so it has no value%s", Quoted_text(name), Quoted_text(d.kind_word), mean);
+      Note_kind_is_variable(d.kind_word);
     }
     int like = -1, prefix = -1, hashed = -1;
     for (int i = 0; exact < 0 && i < Max_Var; i++) {
