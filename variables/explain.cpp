@@ -1,6 +1,7 @@
 // The reports of the definition reader and the frame values.
 #include "variables/explain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,16 +76,25 @@ void Explain_no_frame_count(const char* name, const char* kind) {
 
 // ---------------------------------------------------------------- 13
 
-// Where the bytes of `key` stand between `at` and `end` of the description, or -1.
+// The bytes of the description from `at` to `end`, the first 64 KiB of them
+// at the most, read at once; their count in *n.
+static const unsigned char* Source_span(long long at, long long end, std::size_t* n) {
+  static unsigned char bytes[1 << 16];
+  *n = 0;
+  if (at < 0 || end <= at) return bytes;
+  std::size_t want = end - at < static_cast<long long>(sizeof bytes) ? static_cast<std::size_t>(end - at) : sizeof bytes;
+  *n = Source_read(at, bytes, want);
+  return bytes;
+}
+
+// Where the bytes of `key` first stand between `at` and `end` of the
+// description (in its first 64 KiB from `at`), or -1.
 static long long Find_in_source(const char* key, long long at, long long end) {
-  std::size_t n = std::strlen(key), matched = 0;
-  for (long long i = at; i < end; i++) {
-    int c = Source_byte(i);
-    if (c < 0) return -1;
-    matched = c == static_cast<unsigned char>(key[matched]) ? matched + 1 : c == key[0] ? 1 : 0;
-    if (matched == n) return i + 1 - static_cast<long long>(n);
-  }
-  return -1;
+  std::size_t n;
+  const unsigned char* bytes = Source_span(at, end, &n);
+  const unsigned char* k = reinterpret_cast<const unsigned char*>(key);
+  const unsigned char* found = std::search(bytes, bytes + n, k, k + std::strlen(key));
+  return found == bytes + n ? -1 : at + (found - bytes);
 }
 
 // The words that begin the lines of a scene, in DKB's capitals or POV-Ray's
@@ -121,13 +131,13 @@ static bool Begins_scene(const char* name, const Read_item& item) {
   }
   const Comment_fact& c = Read_facts.comment;
   if (c.at < item.end || c.end < 0 || c.in_work_file) return false;
-  for (long long i = item.end; i < c.at; i++)
-    if (Source_byte(i) == '\n') return false;  // not on the name's line
+  std::size_t n;
+  const unsigned char* bytes = Source_span(item.end, c.end, &n);
+  std::size_t open = static_cast<std::size_t>(c.at - item.end);
+  if (open >= n || std::memchr(bytes, '\n', open)) return false;  // not on the name's line
   if (c.inner >= 0) return true;
-  for (long long i = c.at + 1; i < c.end && i < c.at + 4096; i++) {
-    int b = Source_byte(i);
-    if (b == '<' || b == '"' || b == '#') return true;
-  }
+  for (std::size_t i = open + 1; i < n; i++)
+    if (bytes[i] == '<' || bytes[i] == '"' || bytes[i] == '#') return true;
   return false;
 }
 
@@ -424,15 +434,18 @@ static bool Is_later_directive(const char* name) {
 
 static void Note_definition_in_template(const char* name);
 
-// Whether "name =" stands inside the comment: a definition it swallowed.
+// Whether "name =" stands inside the comment (in its first 64 KiB): a
+// definition it swallowed.
 static bool Holds_definition_of(const char* name, const Comment_fact& c) {
-  if (c.end < 0 || c.end - c.at > (1 << 16)) return false;
-  long long n = static_cast<long long>(std::strlen(name));
-  for (long long at = c.at + 1; (at = Find_in_source(name, at, c.end)) >= 0; at++) {
-    if (Is_word_char(Source_byte(at - 1)) || Is_word_char(Source_byte(at + n))) continue;
-    long long i = at + n;
-    while (i < c.end && Is_blank(Source_byte(i))) i++;
-    if (Source_byte(i) == '=') return true;
+  if (c.end < 0) return false;
+  std::size_t n, length = std::strlen(name);
+  const unsigned char* bytes = Source_span(c.at, c.end, &n);
+  const unsigned char* k = reinterpret_cast<const unsigned char*>(name);
+  for (const unsigned char* p = bytes; (p = std::search(p, bytes + n, k, k + length)) != bytes + n; p++) {
+    const unsigned char* after = p + length;
+    if (p == bytes || Is_word_char(p[-1]) || (after < bytes + n && Is_word_char(*after))) continue;
+    while (after < bytes + n && Is_blank(*after)) after++;
+    if (after < bytes + n && *after == '=') return true;
   }
   return false;
 }
