@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/source.h"
 #include "reader/classes.h"
@@ -46,16 +47,51 @@ static Place Place_of_char(const Stream* stream, int c) {
   return Span(at);
 }
 
+static unsigned char Lower(char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  return b >= 'A' && b <= 'Z' ? b + 32 : b;
+}
+
 bool Same_ignoring_case(const char* a, const char* b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
   for (; *a && *b; a++, b++)
-    if (lower(static_cast<unsigned char>(*a)) != lower(static_cast<unsigned char>(*b))) return false;
+    if (Lower(*a) != Lower(*b)) return false;
   return *a == *b;
+}
+
+bool Similar_names(const char* a, const char* b) {
+  std::size_t n = std::strlen(a), m = std::strlen(b);
+  if (n > m + 1 || m > n + 1) return false;
+  std::size_t i = 0;  // the first difference
+  while (i < n && i < m && Lower(a[i]) == Lower(b[i])) i++;
+  if (n == m) {
+    if (i == n) return true;                                   // in case only
+    if (Same_ignoring_case(a + i + 1, b + i + 1)) return true;  // one changed
+    return i + 1 < n && Lower(a[i]) == Lower(b[i + 1]) && Lower(a[i + 1]) == Lower(b[i]) &&
+           Same_ignoring_case(a + i + 2, b + i + 2);            // two neighbours swapped
+  }
+  return n > m ? Same_ignoring_case(a + i + 1, b + i) : Same_ignoring_case(a + i, b + i + 1);
 }
 
 const char* Keyword_in_other_case(const char* word) {
   for (const char* k : Token)
     if (std::strcmp(word, k) != 0 && Same_ignoring_case(word, k)) return k;
+  return nullptr;
+}
+
+const char* Keyword_like(const char* word, int first, int last) {
+  for (int k = first; k <= last; k++)
+    if (std::strcmp(word, Token[k]) != 0 && Similar_names(word, Token[k])) return Token[k];
+  return nullptr;
+}
+
+const char* Keyword_like_pair(const char* word, const char* next, int first, int last) {
+  if (std::strlen(word) < 2 || std::strlen(next) < 2) return nullptr;  // "b MOVE" lacks its '=' instead
+  char joined[2 * WORD_SIZE + 1];
+  for (const char* glue : {"", "_"}) {
+    std::snprintf(joined, sizeof joined, "%s%s%s", word, glue, next);
+    for (int k = first; k <= last; k++)
+      if (Similar_names(joined, Token[k])) return Token[k];
+  }
   return nullptr;
 }
 
@@ -98,6 +134,38 @@ void Note_statement() {
   if (Read_facts.form[0]) Report_note("%s", Read_facts.form);
 }
 
+// " at L:C" for a place of the description, or "".
+static const char* At_place(long long at) {
+  static char where[2][48];
+  static int next;
+  char* text = where[next++ % 2];
+  text[0] = '\0';
+  Source_place l;
+  if (at >= 0 && Source_locate(at, &l)) std::snprintf(text, 48, " at %lld:%lld", l.line, l.column);
+  return text;
+}
+
+const char* Comment_extent(const Comment_fact& c) {
+  static char text[96];
+  std::snprintf(text, sizeof text, "runs over %u line%s, to the first '}'%s", static_cast<unsigned>(c.lines),
+                c.lines == 1 ? "" : "s", At_place(c.end - 1));
+  return text;
+}
+
+void Note_comment_runs_on(const Comment_fact& c) {
+  if (c.at < 0 || c.at == Read_facts.comment_noted) return;
+  Comment_noted(c.at);
+  Report_note_at(Span(c.at), "the comment that begins here %s: a comment ends at its first '}', and braces of the "
+                             "scene count too", Comment_extent(c));
+}
+
+void Note_comment_nested(const Comment_fact& c) {
+  if (c.at < 0 || c.inner < 0 || c.at == Read_facts.comment_noted) return;
+  Comment_noted(c.at);
+  Report_note_at(Span(c.inner), "this '{' inside the comment that begins%s opens no comment of its own, so that "
+                                "comment ends at the first '}'%s", At_place(c.at), At_place(c.end - 1));
+}
+
 void Note_causes(long long before, long long at) {
   long long cr = First_lone_cr();
   if (cr >= 0 && cr < at) {
@@ -105,16 +173,12 @@ void Note_causes(long long before, long long at) {
                              "and after it is one line to zelvorink");
   }
   const Reader_facts& f = Read_facts;
-  if (f.comment_at >= 0 && f.comment_end >= 0 && !f.comment_in_work_file && f.comment_lines > 0 &&
-      f.comment_at >= before && f.comment_end <= at) {
-    Source_place close;
-    char where[64] = "";
-    if (Source_locate(f.comment_end - 1, &close))
-      std::snprintf(where, sizeof where, " at %lld:%lld", close.line, close.column);
-    Report_note_at(Span(f.comment_at), "the comment that begins here runs over %u lines, to the first '}'%s: a "
-                                       "comment ends at its first '}', and braces of the scene count too",
-                   static_cast<unsigned>(f.comment_lines), where);
-  }
+  const Comment_fact& last = f.comment;
+  if (last.at >= 0 && last.end >= 0 && !last.in_work_file && last.lines > 0 && last.at >= before && last.end <= at)
+    Note_comment_runs_on(last);
+  // A comment that ran on, however many brace pairs were read as comments after it.
+  if (f.run_on.at >= 0 && f.run_on.end <= at) Note_comment_runs_on(f.run_on);
+  if (f.nested.at >= 0 && f.nested.end <= at && f.nested.at != f.run_on.at) Note_comment_nested(f.nested);
   if (INPUT->ctrl_z >= 0 && at >= INPUT->ctrl_z)
     Report_note_at(Span(INPUT->ctrl_z), "the input ends at this Ctrl-Z byte (26); nothing after it is read");
 }
@@ -237,7 +301,7 @@ void Explain_vector_end(const Stream* stream, long long vector_at, int c) {
 }
 
 void Explain_open_comment(const Stream* stream) {
-  long long at = Read_facts.comment_at;
+  long long at = Read_facts.comment.at;
   if (stream == TEMP) at = Template_offset(at);
   Report_error(Span(at), "this comment is never closed: the input ends inside it");
   Report_note("a comment runs from '{' to the first '}'; comments do not nest");
@@ -262,12 +326,16 @@ void Explain_no_animation() {
     return;
   } else {
     Report_error(Place_of(word), "the description must begin with ANIMATION, found %s", Quoted_text(word.text));
-    if (const char* k = Keyword_in_other_case(word.text)) Report_note("keywords are written in capitals: %s", k);
+    bool like = false;
+    if (const char* k = Keyword_in_other_case(word.text))
+      Report_note("keywords are written in capitals: %s", k);
+    else if ((like = Keyword_like(word.text, TOKEN_ANIMATION, TOKEN_ANIMATION) != nullptr))
+      Report_note("did you mean ANIMATION?");
     long long cr = First_lone_cr();
     if (cr >= word.at && cr < word.end)
       Report_note_at(Span(cr), "%s runs on over this carriage return, which ends no line: the lines of this file "
                                "end in CR alone, which zelvorink drops", Quoted_text(word.text));
-    else
+    else if (!like)
       Report_note("only blanks and { comments } may stand before ANIMATION");
     Note_causes(-1, word.at);
     return;
@@ -293,7 +361,7 @@ void Explain_frame_count() {
 
 // ---------------------------------------------------------------- warnings
 
-static Warning No_number, Number_cut, End_line_text, Counts_again;
+static Warning No_number, Number_cut, End_line_text, Counts_again, No_frames, Block_in_template;
 
 void Explain_odd_number(const Read_item& number, int used) {
   Place place = Place_of(number);
@@ -356,3 +424,79 @@ void Explain_counts_again(int count, int definitions, const char* name, long lon
   Warning_notes(&Counts_again, Span(name_at), "%s is defined here with COUNTS %d; put COUNTS once, before the "
                                               "definitions", Quoted_text(name), old_count);
 }
+
+void Explain_no_frames() {
+  const Reader_facts& f = Read_facts;
+  if (!Warn(&No_frames, Span(f.counts_at, f.counts_end))) return;
+  Warning_says(&No_frames, "COUNTS %s makes no frames: no frame file is written", f.counts_text);
+  Warning_notes(&No_frames, NO_PLACE, "COUNTS n makes the n + 1 frames ANM0.DAT to ANMn.DAT; the count is 0 or more");
+}
+
+void Each_template_line(bool (*look)(const unsigned char* word, std::size_t n, long long at, void* context),
+                        void* context) {
+  Each_line(Read_facts.template_start, look, context);
+}
+
+void Each_line(long long from, bool (*look)(const unsigned char* word, std::size_t n, long long at, void* context),
+               void* context) {
+  // The description from `from` on, read in pieces; a line's start is looked
+  // at once a piece holds LINE_LOOK bytes after its blanks (or the rest).
+  long long stop = INPUT->ctrl_z >= 0 ? INPUT->ctrl_z : -1;  // nothing after a Ctrl-Z is read
+  if (from < 0) return;
+  enum { BLANKS = 64 };  // blanks before a line's first word that are looked through
+  static unsigned char piece[(1 << 16) + BLANKS + LINE_LOOK];
+  std::size_t kept = 0;    // bytes carried over from the piece before
+  bool line_start = true;  // piece[0] begins a line
+  for (;;) {
+    std::size_t got = Source_read(from, piece + kept, sizeof piece - kept - BLANKS - LINE_LOOK);
+    long long base = from - static_cast<long long>(kept);  // the offset of piece[0]
+    from += static_cast<long long>(got);
+    std::size_t n = got + kept;
+    bool last = got == 0;  // the end of what can be read
+    if (const void* z = std::memchr(piece + kept, TEXT_CTRL_Z, got))  // a Ctrl-Z not read yet
+      stop = base + (static_cast<const unsigned char*>(z) - piece);
+    if (stop >= 0 && base + static_cast<long long>(n) >= stop) {
+      n = stop > base ? static_cast<std::size_t>(stop - base) : 0;
+      last = true;
+    }
+    std::size_t i = 0;
+    kept = 0;
+    while (i < n) {
+      if (!line_start) {
+        const void* lf = std::memchr(piece + i, TEXT_LF, n - i);
+        if (!lf) break;
+        i = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - piece) + 1;
+        line_start = true;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < n && j - i < BLANKS && (piece[j] == ' ' || piece[j] == '\t' || piece[j] == TEXT_CR)) j++;
+      if (n - j < LINE_LOOK && !last) {  // the line's start may go on in the next piece
+        kept = n - i;
+        std::memmove(piece, piece + i, kept);
+        break;
+      }
+      if (!look(piece + j, n - j, base + static_cast<long long>(j), context)) return;
+      line_start = false;
+      i = j;
+    }
+    if (last) return;
+  }
+}
+
+// A line that begins with the word ANIMATION.
+static bool Look_for_animation(const unsigned char* p, std::size_t n, long long at, void*) {
+  const char* k = Token[TOKEN_ANIMATION];
+  std::size_t length = std::strlen(k);
+  if (n < length || std::memcmp(p, k, length) != 0 || (n > length && Is_word_char(p[length]))) return true;
+  if (Warn(&Block_in_template, Span(at, at + static_cast<long long>(length)))) {
+    Warning_says(&Block_in_template, "ANIMATION in the scene template: this line and all after it are copied into "
+                                     "every frame as scene text");
+    Warning_notes(&Block_in_template, NO_PLACE, "a description holds one animation block, which ends at the first "
+                                                "END_ANIMATION; were two descriptions joined? Give each its own file "
+                                                "(zelvorink-render a.dat b.dat renders them as one film)");
+  }
+  return true;
+}
+
+void Explain_block_in_template() { Each_template_line(Look_for_animation, nullptr); }

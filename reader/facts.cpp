@@ -11,7 +11,8 @@ const Reader_facts& Read_facts = Facts;
 
 void Reset_reader_facts() {
   std::memset(&Facts, 0, sizeof Facts);
-  Facts.comment_at = Facts.comment_end = -1;
+  Facts.comment = Facts.run_on = Facts.nested = Comment_fact{-1, -1, false, 0, -1, -1};
+  Facts.counts_at = Facts.counts_end = Facts.comment_noted = -1;
   Facts.template_start = -1;
   Facts.name_at = Facts.odd_at = Facts.odd_end = -1;
 }
@@ -40,20 +41,31 @@ long long Offset_of_read(const Stream* stream, int c) {
 }
 
 void Comment_opened(const Stream* stream, long long at) {
-  Facts.comment_at = at;
-  Facts.comment_in_work_file = stream == TEMP;
-  Facts.comment_end = -1;
-  Facts.comment_lines = 0;
+  Facts.comment = Comment_fact{at, -1, stream == TEMP, 0, -1, -1};
 }
 
-void Comment_closed(long long end, std::uint32_t lines) {
-  Facts.comment_end = end;
-  Facts.comment_lines = lines;
+void Comment_closed(long long end, std::uint32_t lines, long long inner, long long hidden) {
+  Comment_fact& c = Facts.comment;
+  c.end = end;
+  c.lines = lines;
+  c.inner = inner;
+  c.hidden = hidden;
+  if (c.in_work_file || end < 0) return;
+  if (inner >= 0 && Facts.nested.at < 0) Facts.nested = c;
+  if (lines > 0 && (inner >= 0 || hidden >= 0) && Facts.run_on.at < 0) Facts.run_on = c;
 }
+
+void Comment_noted(long long at) { Facts.comment_noted = at; }
 
 void Template_begins(long long at) { Facts.template_start = at; }
 
-void Counts_read() { Facts.counted = true; }
+void Counts_read() {
+  Facts.counted = true;
+  const Read_item& number = Item(0);
+  Facts.counts_at = number.at;
+  Facts.counts_end = number.end;
+  std::snprintf(Facts.counts_text, sizeof Facts.counts_text, "%.*s", NUMBER_SIZE - 1, number.text);
+}
 
 void Reading_third_number(bool reading) { Facts.third_number = reading; }
 

@@ -26,15 +26,30 @@ struct Read_item {
 
 enum { ITEMS_KEPT = 8 };
 
+// A brace comment as the reader skipped it.
+struct Comment_fact {
+  long long at;         // its '{', or -1 for none
+  long long end;        // after its '}', -1 while it is open
+  bool in_work_file;    // after a '#' of the template, else in the description
+  std::uint32_t lines;  // the line feeds inside it
+  long long inner;      // the first '{' inside it (comments do not nest), or -1
+  long long hidden;     // an END_ANIMATION that begins a line inside it, or -1
+};
+
 struct Reader_facts {
   Read_item items[ITEMS_KEPT];  // the newest is items[(count - 1) % ITEMS_KEPT]
   unsigned count;
-  long long comment_at;         // the last comment skipped: its '{', or -1
-  long long comment_end;        // after its '}'
-  bool comment_in_work_file;
-  std::uint32_t comment_lines;  // the line feeds inside it
+  Comment_fact comment;         // the last comment skipped
+  // The first comment of the description that runs over lines and holds a
+  // '{' or an END_ANIMATION: one that ran on past the '}' it was meant to
+  // end at (scene braces after it do not replace it).
+  Comment_fact run_on;
+  Comment_fact nested;          // the first comment of the description that holds a '{'
+  long long comment_noted;      // the comment a note of the report names, or -1
   long long template_start;     // where the template begins in the description, or -1
   bool counted;                 // a COUNTS statement has been read
+  long long counts_at, counts_end;  // the number of the last COUNTS, or -1
+  char counts_text[NUMBER_SIZE];    // and its text
   bool third_number;            // the third number of a vector is being read
   // The statement being read: set by the block parser and the definition reader.
   char name[WORD_SIZE];         // a definition's name, or ""
@@ -60,14 +75,18 @@ Read_item& New_item(Item_kind kind, const Stream* stream);
 long long Offset_of_read(const Stream* stream, int c);
 
 /// A comment of `stream` opened at `at`; closed at `end` (after its '}', -1
-/// while it is open) with `lines` line feeds inside.
+/// while it is open) with `lines` line feeds inside, its first inner '{' at
+/// `inner` and an END_ANIMATION inside it at `hidden` (each -1 for none).
 void Comment_opened(const Stream* stream, long long at);
-void Comment_closed(long long end, std::uint32_t lines);
+void Comment_closed(long long end, std::uint32_t lines, long long inner, long long hidden);
+
+/// A note of the report names the comment that begins at `at`.
+void Comment_noted(long long at);
 
 /// The template begins at `at` in the description.
 void Template_begins(long long at);
 
-/// A COUNTS statement has been read.
+/// A COUNTS statement has been read, its number the newest item.
 void Counts_read();
 
 /// While true, a '>' read as the third number of a vector is the vector's to report.

@@ -79,9 +79,11 @@ void parsen(Stream* stream) {
   }
   Reading_statement(nullptr, nullptr, "", -1);
   Skip_end_line(stream);
+  if (Anz_Bilder < 0) Explain_no_frames();
 
   Template_begins(Stream_position(stream));
   Copy_file(stream, TEMP);
+  Explain_block_in_template();
 }
 
 void Copy_file(Stream* from, Stream* to) {

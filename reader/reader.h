@@ -47,7 +47,8 @@ Vector_Struct Get_vector(Stream* stream);
 
 /// The reading phase: checks ANIMATION, reads the block up to END_ANIMATION
 /// with a "Zeile" trace line per statement, skips the rest of that line and
-/// copies the scene template into TEMP.
+/// copies the scene template into TEMP; warns of a count that makes no
+/// frames and of a template line that begins with ANIMATION.
 /// May end the run: 7, 9, 10, the codes of the items and definitions it
 /// reads, and 8 for a fault of the description or the work file.
 void parsen(Stream* stream);

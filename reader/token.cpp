@@ -32,6 +32,12 @@ void Parse_blanks(Stream* stream) {
     } else if (c == '{') {  // comments do not nest: the first "}" ends one
       Comment_opened(stream, Stream_position(stream) - 1);
       std::uint32_t lines = 0;
+      // For the reports: the first '{' inside, and an END_ANIMATION that
+      // begins a line inside, as the block's own would.
+      long long inner = -1, hidden = -1, word_at = -1;
+      const char* keyword = Token[TOKEN_END_ANIMATION];
+      int matched = 0;
+      bool line_start = false, word_starts_line = false;  // only blanks since a line feed of the comment
       for (;;) {
         c = Get_char(stream);
         if (c == '}') break;
@@ -40,12 +46,28 @@ void Parse_blanks(Stream* stream) {
           lines++;
         }
         if (c == END_OF_INPUT) {
-          Comment_closed(-1, lines);
+          Comment_closed(-1, lines, inner, hidden);
           Explain_open_comment(stream);
           error(ERROR_FILE);
         }
+        if (c == '{' && inner < 0) inner = Stream_position(stream) - 1;
+        if (c != keyword[matched]) matched = 0;
+        if (c == keyword[matched]) {
+          if (matched == 0) {
+            word_at = Stream_position(stream) - 1;
+            word_starts_line = line_start;
+          }
+          if (keyword[++matched] == '\0') {
+            if (hidden < 0 && word_starts_line) hidden = word_at;
+            matched = 0;
+          }
+        }
+        if (c == '\n')
+          line_start = true;
+        else if (!Is_blank(c))
+          line_start = false;
       }
-      Comment_closed(Stream_position(stream), lines);
+      Comment_closed(Stream_position(stream), lines, inner, hidden);
     } else if (!Is_blank(c)) {
       Unget_char(stream, c);
       return;

@@ -8,6 +8,7 @@
 #include "foundation/platform.h"
 #include "foundation/report.h"
 #include "reader/stream.h"
+#include "variables/explain.h"
 #include "variables/variables.h"
 
 static void Frame_name(int k, char* name, std::size_t size) { std::snprintf(name, size, "ANM%d.DAT", k); }
@@ -61,5 +62,6 @@ void make_scene(Stream* stream) {
     if (!Close_stream(OUTPUT)) Stream_error(OUTPUT, FILE_CLOSE);
     New_value();
   }
+  if (Anz_Bilder >= 0) Explain_unused();  // a run without frames never read the template
   Warn_old_frames();
 }

@@ -168,25 +168,29 @@ const Mistake Mistakes[] = {
          "zelvorink: note: COUNTS 50 is the most, and makes 51 frames, ANM0.DAT to ANM50.DAT\n"
          "zelvorink: note: for a longer animation, split it into several descriptions of at most 50 frames each (the end of one is the start of the next); zelvorink-render a.dat b.dat ... -o film.gif renders them as one film\n"},
     {"kind misspelt", "ANIMATION\nCOUNTS 2\nmond = SPINN <0 0 0> <1 1 0> 0 6\nEND_ANIMATION\n#mond\n", 13, {2, 3, 3}, 3,
-     "zelvorink: d.dat:3:14: error: '<0' is read as the name of a new definition, and no '=' follows it (found '0')\n"
+     "zelvorink: d.dat:3:8: error: 'SPINN' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean SPIN?\n"
          "mond = SPINN <0 0 0> <1 1 0> 0 6\n"
-         "             ^~\n"
-         "zelvorink: d.dat:3:8: note: 'SPINN' is no kind (MOVE, SPIN, POINTS or CREMENT), so the definition of 'mond' ends there\n"
-         "zelvorink: note: did you mean SPIN?\n"},
+         "       ^~~~~\n"
+         "zelvorink: d.dat:3:14: note: so the definition of 'mond' ends before it, and '<0' is read as the name of a new definition, which no '=' follows (found '0')\n"},
     {"keyword in lower case", "ANIMATION\ncounts 20\nEND_ANIMATION\n", 13, {2}, 2,
-     "zelvorink: d.dat:2:8: error: '=' was expected after 'counts', found '20'\n"
+     "zelvorink: d.dat:2:1: error: 'counts' is read as the name of a definition, and no '=' follows it (found '20'); did you mean COUNTS?\n"
          "counts 20\n"
-         "       ^~\n"
-         "zelvorink: note: 'counts' is not the keyword COUNTS: keywords are written in capitals\n"},
+         "^~~~~~\n"
+         "zelvorink: note: keywords are written in capitals\n"},
     {"= joined to the kind", "ANIMATION\nCOUNTS 1\nb =MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n", 13, {2, 3}, 3,
      "zelvorink: d.dat:3:3: error: '=' was expected after 'b', found '=MOVE'\n"
          "b =MOVE <0 0 0> <1 0 0>\n"
          "  ^~~~~\n"
          "zelvorink: note: '=' is joined to the word after it: write a blank after the '=' (b = MOVE, not b =MOVE)\n"},
-    {"END_ANIMATION missing", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nobject { #b }\n", 13, {2, 3, 4}, 5,
-     "zelvorink: d.dat:4:14: error: the input ends inside the animation block\n"
+    {"END_ANIMATION missing, the scene's last line", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nobject { #b }\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: 'object' begins the scene, but it is read as the name of a definition, and no '=' follows it (found the end of the input)\n"
          "object { #b }\n"
-         "             ^\n"
+         "^~~~~~\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"the input ends inside the block", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:3:25: error: the input ends inside the animation block\n"
+         "b = MOVE <0 0 0> <1 0 0>\n"
+         "                        ^\n"
          "zelvorink: note: END_ANIMATION was never read, so everything after the definitions is read as more of them; put END_ANIMATION on a line of its own between the definitions and the scene\n"},
     {"END_ANIMATION inside a comment", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0> { the path\nEND_ANIMATION\nobject { #b }\n", 13, {2, 3, 6}, 6,
      "zelvorink: d.dat:5:14: error: the input ends inside the animation block\n"
@@ -199,10 +203,10 @@ const Mistake Mistakes[] = {
          "COUNTS = 10\n"
          "       ^\n"
          "zelvorink: note: COUNTS is written without '=': COUNTS 20\n"
-         "zelvorink: d.dat:3:1: error: '=' was expected after '10', found 'END_ANIMATION'\n"
-         "END_ANIMATION\n"
-         "^~~~~~~~~~~~~\n"
-         "zelvorink: note: COUNTS is written without '=': COUNTS 10\n"},
+         "zelvorink: d.dat:2:8: error: COUNTS is written without '=': this '=' is read as the frame count (0), and '10' after it as the name of a definition, which no '=' follows (found 'END_ANIMATION')\n"
+         "COUNTS = 10\n"
+         "       ^\n"
+         "zelvorink: note: write COUNTS 10\n"},
     {"a fourth POINTS vector", "ANIMATION\nCOUNTS 2\np = POINTS <0 0 0> <1 1 1> <2 2 2> <3 3 3>\nEND_ANIMATION\n", 13, {2, 3, 3}, 3,
      "zelvorink: d.dat:3:36: error: '<3' is read as the name of a new definition, and no '=' follows it (found '3')\n"
          "p = POINTS <0 0 0> <1 1 1> <2 2 2> <3 3 3>\n"
@@ -219,7 +223,7 @@ const Mistake Mistakes[] = {
      "zelvorink: d.dat:5:1: error: the reference '#bal' names no variable\n"
          "#bal\n"
          "^~~~\n"
-         "zelvorink: d.dat:3:1: note: did you mean #ball? it is defined here; names are case-sensitive\n"
+         "zelvorink: d.dat:3:1: note: did you mean #ball? it is defined here\n"
          "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
          "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
     {"reference with letters after the name", "ANIMATION\nCOUNTS 2\nball = MOVE <0 0 0> <1 1 1>\nEND_ANIMATION\nsphere { #ballpos 1 }\n", 14, {2, 3, 4}, 4,
@@ -333,11 +337,11 @@ const Mistake Mistakes[] = {
          "c = CREMENT <1 0 0> <0 0 1>\n"
          "            ^~\n"
          "zelvorink: note: CREMENT, COUNTS and the angles of SPIN take numbers, not vectors\n"
-         "zelvorink: d.dat:3:18: error: '0' is read as the name of a new definition, and no '=' follows it (found '>')\n"
+         "zelvorink: d.dat:3:13: error: a vector where CREMENT takes a number: '<1' is read as the number 0, and the definition ends inside the vector\n"
          "c = CREMENT <1 0 0> <0 0 1>\n"
-         "                 ^\n"
-         "zelvorink: d.dat:3:1: note: the CREMENT definition of 'c' ends before it; a CREMENT definition reads: NAME = CREMENT start end\n"
-         "zelvorink: d.dat:3:13: note: this is no number and was read as 0: CREMENT takes two numbers, not vectors (c = CREMENT 1 0)\n"},
+         "            ^~\n"
+         "zelvorink: d.dat:3:18: note: '0' is read as the name of a new definition, and no '=' follows it (found '>')\n"
+         "zelvorink: note: CREMENT takes two numbers, not vectors (c = CREMENT 1 0); for a vector that moves, write MOVE\n"},
     {"a definition without a name", "ANIMATION\nCOUNTS 2\n= MOVE <0 0 0> <1 1 1>\nEND_ANIMATION\n", 13, {2, 3}, 3,
      "zelvorink: d.dat:3:1: error: a definition without a name: '=' stands where a statement begins\n"
          "= MOVE <0 0 0> <1 1 1>\n"
@@ -415,6 +419,173 @@ const Mistake Mistakes[] = {
          "        ^\n"
          "zelvorink: note: the decimal mark is a point (1.5), and numbers are separated by blanks (<1 2 3>)\n"
          "zelvorink: note: the frame count reads: COUNTS number, with no '=' (COUNTS 20 makes 21 frames)\n"},
+    // Misleading before: each named at its cause.
+    {"END_ANIMATION missing before the scene", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\ncamera { location <0 0 -5> }\nobject { sphere { #b 1 } }\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: 'camera' begins the scene, but it is read as the name of a definition, and no '=' follows it (found 'object')\n"
+         "camera { location <0 0 -5> }\n"
+         "^~~~~~\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"END_ANIMATION missing before a comment of the scene", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\n// the scene\nobject { sphere { #b 1 } }\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: '/' begins the scene, but it is read as the name of a definition, and no '=' follows it (found '/')\n"
+         "// the scene\n"
+         "^\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"END_ANIMATION missing before a DKB scene", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nINCLUDE \"colors.dat\"\nOBJECT SPHERE #b 1 END_SPHERE END_OBJECT\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:4:1: error: END_ANIMATION is missing before this line: 'INCLUDE' begins the scene, but it is read as the name of a definition, and no '=' follows it (found '\"colors')\n"
+         "INCLUDE \"colors.dat\"\n"
+         "^~~~~~~\n"
+         "zelvorink: note: the animation block ends with END_ANIMATION on a line of its own; put it between the definitions and the scene\n"},
+    {"a // comment in the block", "ANIMATION\nCOUNTS 4 // four frames\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 2}, 2,
+     "zelvorink: d.dat:2:10: error: a '//' comment of the scene language in the animation block, where comments are written in braces: { ... }\n"
+         "COUNTS 4 // four frames\n"
+         "         ^~\n"},
+    {"scene text before END_ANIMATION", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\ncamera { location <0 0 -5> }\nEND_ANIMATION\nobject { #b }\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: 'camera' begins scene text inside the animation block: it is read as the name of a definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "camera { location <0 0 -5> }\n"
+         "^~~~~~\n"
+         "zelvorink: d.dat:5:1: note: the animation block ends here; the scene goes after this line\n"},
+    {"a comment inside a comment", "ANIMATION\nCOUNTS 4 { the frames { 0 to 4 } of the ball }\nEND_ANIMATION\nT\n", 13, {2, 2}, 2,
+     "zelvorink: d.dat:2:32: error: the comment ends at this '}': comments do not nest, so 'of' after it is read as the name of a definition, and no '=' follows it (found 'the')\n"
+         "COUNTS 4 { the frames { 0 to 4 } of the ball }\n"
+         "                               ^\n"
+         "zelvorink: d.dat:2:23: note: this '{' inside the comment that begins at 2:10 opens no comment of its own, so that comment ends at the first '}' at 2:32\n"
+         "zelvorink: note: write a comment without braces inside it: { the frames (0 to 4) }\n"},
+    {"a } that closes no comment", "ANIMATION\nCOUNTS 4 { a { b } c = CREMENT 0 1 }\nEND_ANIMATION\n#c\n", 13, {2, 2, 2}, 3,
+     "zelvorink: d.dat:2:36: error: this '}' closes no comment: it is read as the name of a definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "COUNTS 4 { a { b } c = CREMENT 0 1 }\n"
+         "                                   ^\n"
+         "zelvorink: note: a comment runs from '{' to the first '}'; comments do not nest\n"
+         "zelvorink: d.dat:2:14: note: this '{' inside the comment that begins at 2:10 opens no comment of its own, so that comment ends at the first '}' at 2:18\n"},
+    {"a comment that runs on over END_ANIMATION, scene braces after it", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0> { the path\nEND_ANIMATION\ncamera { location <0 0 -5> }\nobject { sphere { #b 1 } }\n", 13, {2, 3, 6}, 6,
+     "zelvorink: d.dat:3:26: error: this comment is not closed before END_ANIMATION: it runs over 2 lines, to the first '}' at 5:28, so the animation block does not end there\n"
+         "b = MOVE <0 0 0> <1 0 0> { the path\n"
+         "                         ^\n"
+         "zelvorink: d.dat:4:1: note: this END_ANIMATION stands inside the comment, and the reader never sees it: 'object', after the comment's end, is read as the name of a definition, and no '=' follows it (found '}')\n"},
+    {"a comment that runs on over a definition, scene braces after it", "ANIMATION\nCOUNTS 2 { frames\nb = MOVE <0 0 0> <1 1 1>\nc = MOVE <0 0 0> <1 1 1> { path }\nEND_ANIMATION\nobject { sphere { #c 1 } }\nobject { #b }\n", 14, {2, 5}, 5,
+     "zelvorink: d.dat:6:19: error: the reference '#c' names no variable\n"
+         "object { sphere { #c 1 } }\n"
+         "                  ^~\n"
+         "zelvorink: d.dat:2:10: note: the definition of 'c' stands inside the comment that begins here, which runs over 2 lines, to the first '}' at 4:33 (comments do not nest)\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [5], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
+    {"a comment that runs on over a definition to a stray }", "ANIMATION\nCOUNTS 2 { frames\nb = MOVE <0 0 0> <1 1 1>\nc = CREMENT 0 1 }\nEND_ANIMATION\n#b\n", 14, {2, 5}, 5,
+     "zelvorink: d.dat:6:1: error: the reference '#b' names no variable\n"
+         "#b\n"
+         "^~\n"
+         "zelvorink: d.dat:2:10: note: the definition of 'b' stands inside the comment that begins here, which runs over 2 lines, to the first '}' at 4:17\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [5], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
+    {"a name that begins with #", "ANIMATION\nCOUNTS 4\n#ball = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nobject { #ball }\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:3:1: warning: the name '#ball' begins with '#', which is part of it: its mark in the template would be '##ball'\n"
+         "#ball = MOVE <0 0 0> <1 0 0>\n"
+         "^~~~~\n"
+         "zelvorink: note: a definition names its variable without the '#' (ball = ...); the template marks it #ball\n"
+         "zelvorink: d.dat:5:10: error: the reference '#ball' names no variable\n"
+         "object { #ball }\n"
+         "         ^~~~~\n"
+         "zelvorink: d.dat:3:1: note: '#ball' is defined here, with the '#' as part of its name; write the definition without it: ball = MOVE ...\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
+    {"COUNT for COUNTS", "ANIMATION\nCOUNT 4\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2}, 2,
+     "zelvorink: d.dat:2:1: error: 'COUNT' is read as the name of a definition, and no '=' follows it (found '4'); did you mean COUNTS?\n"
+         "COUNT 4\n"
+         "^~~~~\n"},
+    {"END_ANIMATON", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATON\ncamera { location <0 0 -5> }\n#b\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: 'END_ANIMATON' is read as the name of a definition, and no '=' follows it (found 'camera'); did you mean END_ANIMATION?\n"
+         "END_ANIMATON\n"
+         "^~~~~~~~~~~~\n"},
+    {"END ANIMATION", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nEND ANIMATION\n#b\n", 13, {2, 3, 4}, 4,
+     "zelvorink: d.dat:4:1: error: 'END' and 'ANIMATION' are two words, and 'END' is read as the name of a definition, which no '=' follows; did you mean END_ANIMATION?\n"
+         "END ANIMATION\n"
+         "^~~~~~~~~~~~~\n"
+         "zelvorink: note: a keyword is one word, with '_' where END_ANIMATION has it\n"},
+    {"COUNTS with a colon", "ANIMATION\nCOUNTS: 4\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 2}, 3,
+     "zelvorink: d.dat:2:7: warning: ':' is no number; it is read as 0\n"
+         "COUNTS: 4\n"
+         "      ^\n"
+         "zelvorink: note: a number is written with the digits 0 to 9 (not the letters O or l), a point and a capital E\n"
+         "zelvorink: d.dat:2:7: error: COUNTS takes a number: this ':' is read as the frame count (0), and '4' after it as the name of a definition, which no '=' follows (found 'b')\n"
+         "COUNTS: 4\n"
+         "      ^\n"
+         "zelvorink: note: write COUNTS 4\n"},
+    {"a semicolon after a definition", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>;\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 4,
+     "zelvorink: d.dat:3:25: error: ';' is read as the name of a new definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "b = MOVE <0 0 0> <1 0 0>;\n"
+         "                        ^\n"
+         "zelvorink: d.dat:3:1: note: the MOVE definition of 'b' ends before it; a MOVE definition reads: NAME = MOVE <start> <end>\n"},
+    {"the kind before the name", "ANIMATION\nCOUNTS 4\nMOVE b <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:1: error: MOVE stands before the name: a kind standing alone is skipped, so 'b' is read as the name of a definition, and no '=' follows it (found '<0')\n"
+         "MOVE b <0 0 0> <1 0 0>\n"
+         "^~~~\n"
+         "zelvorink: note: a definition reads NAME = KIND ...: b = MOVE ...\n"},
+    {"END for END_ANIMATION", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nEND\n#b\n", 13, {2, 3, 4}, 5,
+     "zelvorink: d.dat:4:1: error: 'END' is read as the name of a definition, and no '=' follows it (found '#b'); did you mean END_ANIMATION?\n"
+         "END\n"
+         "^~~\n"},
+    {"a kind that is a variable", "ANIMATION\nCOUNTS 4\nb = MOVE <0 0 0> <1 0 0>\nc = b\nEND_ANIMATION\n#b #c\n", 14, {2, 3, 4, 5}, 5,
+     "zelvorink: d.dat:6:4: error: the reference '#c' names no variable\n"
+         "#b #c\n"
+         "   ^~\n"
+         "zelvorink: d.dat:4:1: note: 'c' is defined here, but its kind 'b' is none of MOVE, SPIN, POINTS, CREMENT, so it has no value\n"
+         "zelvorink: d.dat:3:1: note: 'b' is a variable, defined here, not a kind: a definition gives its own kind and values, and copies no other\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [5], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
+    {"INCREMENT for CREMENT", "ANIMATION\nCOUNTS 4\nc = INCREMENT 0 1\nEND_ANIMATION\n#c\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'INCREMENT' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean CREMENT?\n"
+         "c = INCREMENT 0 1\n"
+         "    ^~~~~~~~~\n"
+         "zelvorink: d.dat:3:15: note: so the definition of 'c' ends before it, and '0' is read as the name of a new definition, which no '=' follows (found '1')\n"},
+    {"two letters swapped in a kind", "ANIMATION\nCOUNTS 4\nc = CERMENT 0 1\nEND_ANIMATION\n#c\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'CERMENT' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean CREMENT?\n"
+         "c = CERMENT 0 1\n"
+         "    ^~~~~~~\n"
+         "zelvorink: d.dat:3:13: note: so the definition of 'c' ends before it, and '0' is read as the name of a new definition, which no '=' follows (found '1')\n"},
+    {"a blank inside a kind", "ANIMATION\nCOUNTS 4\nb = MO VE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'MO' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean MOVE?\n"
+         "b = MO VE <0 0 0> <1 0 0>\n"
+         "    ^~~~~\n"
+         "zelvorink: d.dat:3:8: note: so the definition of 'b' ends before it, and 'VE' is read as the name of a new definition, which no '=' follows (found '<0')\n"},
+    {"a kind in other case", "ANIMATION\nCOUNTS 4\nb = Move <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 13, {2, 3, 3}, 3,
+     "zelvorink: d.dat:3:5: error: 'Move' is no kind (MOVE, SPIN, POINTS or CREMENT); did you mean MOVE?\n"
+         "b = Move <0 0 0> <1 0 0>\n"
+         "    ^~~~\n"
+         "zelvorink: d.dat:3:10: note: so the definition of 'b' ends before it, and '<0' is read as the name of a new definition, which no '=' follows (found '0')\n"
+         "zelvorink: note: keywords are written in capitals\n"},
+    {"a letter missing in the first word", "ANIMATON\nCOUNTS 4\n", 7, {}, 1,
+     "zelvorink: d.dat:1:1: error: the description must begin with ANIMATION, found 'ANIMATON'\n"
+         "ANIMATON\n"
+         "^~~~~~~~\n"
+         "zelvorink: note: did you mean ANIMATION?\n"},
+    {"a name unlike the reference: one letter changed, two swapped", "ANIMATION\nCOUNTS 1\nabcd = CREMENT 0 1\nEND_ANIMATION\n#bxcd\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:5:1: error: the reference '#bxcd' names no variable\n"
+         "#bxcd\n"
+         "^~~~~\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
+    {"a name unlike the reference: two swapped, one letter changed", "ANIMATION\nCOUNTS 1\nabcd = CREMENT 0 1\nEND_ANIMATION\n#xacd\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:5:1: error: the reference '#xacd' names no variable\n"
+         "#xacd\n"
+         "^~~~~\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 5\n", 1},
+    {"a definition after END_ANIMATION", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nglow = CREMENT 0 1\nobject { sphere { #b 1 } finish { ambient #glow } }\n", 14, {2, 3, 4}, 4,
+     "zelvorink: d.dat:6:43: error: the reference '#glow' names no variable\n"
+         "object { sphere { #b 1 } finish { ambient #glow } }\n"
+         "                                          ^~~~~\n"
+         "zelvorink: d.dat:5:1: note: this definition of 'glow' stands after END_ANIMATION, in the scene template: it is scene text, copied into every frame; move it into the animation block, before END_ANIMATION\n"
+         "zelvorink: note: ANM0.DAT is left incomplete: it holds this frame up to the '#'\n"
+         "zelvorink: note: the line in the console's report, [4], is where the animation block ended (with the line feeds read after '#' marks); the reference stands on line 6\n", 1},
+    // What only looks like those.
+    {"a definition named like a scene word, without its =", "ANIMATION\nCOUNTS 2\ncolor MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#color\n", 13, {2, 3}, 3,
+     "zelvorink: d.dat:3:7: error: '=' was expected after 'color', found 'MOVE'\n"
+         "color MOVE <0 0 0> <1 0 0>\n"
+         "      ^~~~\n"
+         "zelvorink: note: a word that is no keyword begins a definition, NAME = KIND ..., so '=' must follow 'color'\n"},
+    {"a comment that names END_ANIMATION and is closed, then another fault", "ANIMATION\nCOUNTS 2 { the block ends with END_ANIMATION,\n then the scene }\nb = MOVE <0 0 0> <1 0 0> 9\nEND_ANIMATION\n#b\n", 13, {2, 4, 4}, 5,
+     "zelvorink: d.dat:4:26: error: '9' is read as the name of a new definition, and no '=' follows it (found 'END_ANIMATION')\n"
+         "b = MOVE <0 0 0> <1 0 0> 9\n"
+         "                         ^\n"
+         "zelvorink: d.dat:4:1: note: the MOVE definition of 'b' ends before it; a MOVE definition reads: NAME = MOVE <start> <end>\n"},
 };
 
 class Mistake_table : public testing::TestWithParam<Mistake> {};
@@ -492,6 +663,43 @@ const Mistake Warned_runs[] = {
          "zelvorink: d.dat:5:15: warning: the text after END_ANIMATION on its line is dropped: the template begins on the next line\n"
          "END_ANIMATION x\n"
          "              ^\n", 3},
+    // Silent before.
+    {"COUNTS -1, no frames", "ANIMATION\nCOUNTS -1\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\n#b\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:2:8: warning: COUNTS -1 makes no frames: no frame file is written\n"
+         "COUNTS -1\n"
+         "       ^~\n"
+         "zelvorink: note: COUNTS n makes the n + 1 frames ANM0.DAT to ANMn.DAT; the count is 0 or more\n"},
+    {"definitions never used", "ANIMATION\nCOUNTS 2\nb = MOVE <0 0 0> <1 0 0>\nc = CREMENT 0 1\nq = FOO\nd = CREMENT 1 0\nEND_ANIMATION\nobject { sphere { #d 1 } }\n", 0, {2, 3, 4, 5, 6, 7}, 0,
+     "zelvorink: d.dat:3:1: warning: 'b' is defined but never used: the template holds no #b (and 2 more like it)\n"
+         "b = MOVE <0 0 0> <1 0 0>\n"
+         "^\n"
+         "zelvorink: note: a #name in the scene template puts the variable's value there; remove a definition that no frame needs\n", 3},
+    {"a name of no kind never used", "ANIMATION\nCOUNTS 2\nq = FOO\nEND_ANIMATION\nT\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:3:1: warning: 'q' is defined but never used, and its kind 'FOO' is none of MOVE, SPIN, POINTS, CREMENT\n"
+         "q = FOO\n"
+         "^\n"
+         "zelvorink: note: a #name in the scene template puts the variable's value there; remove a definition that no frame needs\n", 3},
+    {"SPIN in degrees", "ANIMATION\nCOUNTS 4\nmoon = SPIN <0 0 0> <3 3 0> 0 360\nEND_ANIMATION\n#moon\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:3:29: warning: the SPIN 'moon' turns by 360 radians, 57.3 turns, 90 a frame: angles are radians, and 360 looks like degrees\n"
+         "moon = SPIN <0 0 0> <3 3 0> 0 360\n"
+         "                            ^~~~~\n"
+         "zelvorink: note: a whole turn is 6.2832 radians (360 degrees); degrees times 0.017453 give radians: 360 degrees is 6.2832\n", 5},
+    {"SPIN of one turn in one frame, no warning", "ANIMATION\nCOUNTS 1\nmoon = SPIN <0 0 0> <3 3 0> 0 6.2832\nEND_ANIMATION\n#moon\n", 0, {2, 3, 4}, 0,
+     "", 2},
+    {"SPIN of 25 turns in 50 frames, no warning", "ANIMATION\nCOUNTS 50\nmoon = SPIN <0 0 0> <3 3 0> 0 157\nEND_ANIMATION\n#moon\n", 0, {2, 3, 4}, 0,
+     "", 51},
+    {"two descriptions joined", "ANIMATION\nCOUNTS 1\nb = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nobject { sphere { #b 1 } }\n{ the second }\n  ANIMATION\nCOUNTS 2\nEND_ANIMATION\nANIMATION\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:7:3: warning: ANIMATION in the scene template: this line and all after it are copied into every frame as scene text (and 1 more like it)\n"
+         "  ANIMATION\n"
+         "  ^~~~~~~~~\n"
+         "zelvorink: note: a description holds one animation block, which ends at the first END_ANIMATION; were two descriptions joined? Give each its own file (zelvorink-render a.dat b.dat renders them as one film)\n", 2},
+    {"ANIMATION inside a word of the template, no warning", "ANIMATION\nEND_ANIMATION\nANIMATION_2 END_ANIMATION\n", 0, {2}, 0,
+     "", 1},
+    {"a name that begins with #, marked ##", "ANIMATION\nCOUNTS 1\n#ball = MOVE <0 0 0> <1 0 0>\nEND_ANIMATION\nobject { sphere { ##ball 1 } }\n", 0, {2, 3, 4}, 0,
+     "zelvorink: d.dat:3:1: warning: the name '#ball' begins with '#', which is part of it: its mark in the template would be '##ball'\n"
+         "#ball = MOVE <0 0 0> <1 0 0>\n"
+         "^~~~~\n"
+         "zelvorink: note: a definition names its variable without the '#' (ball = ...); the template marks it #ball\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Warnings, Mistake_table, testing::ValuesIn(Warned_runs), Row_name<Mistake>);
@@ -526,10 +734,32 @@ TEST(Diagnostics, FrameFilesOfAnEarlierLongerRun) {
   run = Run_program("d.dat");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
+            "zelvorink: d.dat:2:8: warning: COUNTS -1 makes no frames: no frame file is written\n"
+            "COUNTS -1\n"
+            "       ^~\n"
+            "zelvorink: note: COUNTS n makes the n + 1 frames ANM0.DAT to ANMn.DAT; the count is 0 or more\n"
             "zelvorink: ANM0.DAT: warning: a frame file of an earlier run: this run wrote no frame file (and 24 "
             "more like it)\n"
             "zelvorink: note: remove the frame files of the earlier run, or run each animation in a folder of its own: "
             "a renderer given ANM*.DAT renders them all\n");
+}
+
+// The old frame files counted are those that follow this run's last one
+// without a gap: one past a gap is of another run, or of none.
+TEST(Diagnostics, FrameFilesOfAnEarlierRunUpToAGap) {
+  Scoped_temp_dir dir;
+  for (int k = 0; k <= 20; k++)
+    if (k != 13) Write_file("ANM" + std::to_string(k) + ".DAT", "old\r\n");
+  Write_file("d.dat", "ANIMATION\nCOUNTS 10\nEND_ANIMATION\nT\n");
+  Run_result run = Run_program("d.dat");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "zelvorink: ANM11.DAT: warning: a frame file of an earlier run, beside the 11 of this one (ANM0.DAT to "
+            "ANM10.DAT) (and 1 more like it)\n"
+            "zelvorink: note: remove the frame files of the earlier run, or run each animation in a folder of its own: "
+            "a renderer given ANM*.DAT renders them all\n");
+  EXPECT_EQ(Read_file("ANM12.DAT"), "old\r\n");
+  EXPECT_EQ(Read_file("ANM14.DAT"), "old\r\n");
 }
 
 // Every "d.dat:" of a diagnostic as "NAME:".

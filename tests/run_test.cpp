@@ -115,9 +115,11 @@ const Run_case Success_cases[] = {
     {"COUNTS -0.5 is cut toward zero, a count of 0", "ANIMATION\nCOUNTS -0.5\nEND_ANIMATION\nT\n", 0,
      READ + Trace({2, 3}) + WRITE + Frames(1) + DONE, 1, {{0, "T\r\n"}}},
     {"a negative count writes no frame", "ANIMATION\nCOUNTS -3\nEND_ANIMATION\nT\n", 0,
-     READ + Trace({2, 3}) + WRITE + DONE, 0, {}},
+     READ + Trace({2, 3}) + WRITE + DONE, 0, {},
+     {"d.dat:2:8: warning: COUNTS -3 makes no frames: no frame file is written"}},
     {"a count below the 16-bit range writes no frame",
-     "ANIMATION\nCOUNTS -1E10\nEND_ANIMATION\nT\n", 0, READ + Trace({2, 3}) + WRITE + DONE, 0, {}},
+     "ANIMATION\nCOUNTS -1E10\nEND_ANIMATION\nT\n", 0, READ + Trace({2, 3}) + WRITE + DONE, 0, {},
+     {"d.dat:2:8: warning: COUNTS -1E10 makes no frames: no frame file is written"}},
     {"a count of 50 writes 51 frames, POINTS reads 51 positions",
      "ANIMATION\nCOUNTS 50\np = POINTS" + [] {
        std::string v;

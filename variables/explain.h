@@ -21,12 +21,19 @@ void Explain_no_frame_count(const char* name, const char* kind);
 /// 14: the reference `name` after the "#" at `mark` in the work file.
 void Explain_reference(const char* name, long long mark);
 
+// Warnings.
+/// The name of a definition, at `name_at`, begins with '#'.
+void Explain_hash_name(const char* name, long long name_at);
+
+/// The SPIN `name` turns from `start` to `end` over `frames` frames (the
+/// angles the two newest items): a warning when only degrees explain it.
+void Explain_spin_span(const char* name, double start, double end, int frames);
+
+/// Every definition that no '#' of the template named (after frame 0 was written).
+void Explain_unused();
+
 /// How a definition of the kind (TOKEN_SPIN .. TOKEN_CREMENT) is written,
 /// for a frame count: "a MOVE definition reads: NAME = MOVE <start> <end>".
 void Definition_form(int kind, int frame_count, char* form, std::size_t size);
-
-/// True when a and b differ only in the case of letters or by one edit (a
-/// character added, dropped, changed, or two neighbours swapped).
-bool Similar_names(const char* a, const char* b);
 
 #endif

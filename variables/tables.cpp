@@ -66,10 +66,11 @@ void Var_Auswertung(const char* name, Stream* stream) {
   if (Max_Var == MAX_VARIABLES) Name_fault(ERROR_TOO_MANY, name);
   Definition_facts& facts = Defined[Max_Var];
   std::strcpy(Varnames[Max_Var++], name);
+  if (name[0] == '#') Explain_hash_name(name, name_at);
 
   Get_string(stream, word);
   int kind = Get_token(word);
-  facts = {name_at, Item(0).at, kind >= TOKEN_SPIN ? kind : -1, Anz_Bilder, Item(0).end, -1, ""};
+  facts = {name_at, Item(0).at, kind >= TOKEN_SPIN ? kind : -1, Anz_Bilder, Item(0).end, -1, -1, "", false};
   std::snprintf(facts.kind_word, sizeof facts.kind_word, "%s", word);
   if (facts.kind >= 0) {
     char form[200];
@@ -84,7 +85,9 @@ void Var_Auswertung(const char* name, Stream* stream) {
       v.mp = Get_vector(stream);
       v.nv = Get_vector(stream);
       v.gd = Get_float(stream);
-      v.ehg = Step(v.gd, Get_float(stream));
+      double end = Get_float(stream);
+      v.ehg = Step(v.gd, end);
+      Explain_spin_span(name, v.gd, end, Anz_Bilder);
       Max_Kreis++;
       break;
     }
@@ -122,6 +125,7 @@ void Var_Auswertung(const char* name, Stream* stream) {
   }
   facts.end = Item(0).end;
   facts.odd_at = Read_facts.odd_at;
+  facts.odd_end = Read_facts.odd_end;
 }
 
 void Reset_variables() {

@@ -86,6 +86,10 @@ void Put_value(Stream* stream) {
     Explain_reference(name, mark);
     error(ERROR_UNKNOWN_NAME);
   }
+  if (sc_nr == 0) {  // every frame reads the same template
+    for (int i = 0; i < Max_Var; i++)
+      if (std::strcmp(Varnames[i], name) == 0) Defined[i].used = true;
+  }
 }
 
 // The sum in extended precision, as stored.

@@ -62,7 +62,9 @@ struct Definition_facts {
   int frame_count;    // the frame count in force when it was read
   long long end;      // after its last item
   long long odd_at;   // a text in it that is no number, or -1
+  long long odd_end;  // after that text
   char kind_word[80]; // the word after "=", as read (its first 79 characters)
+  bool used;          // a '#' of the template names it
 };
 extern Definition_facts Defined[MAX_VARIABLES];
 

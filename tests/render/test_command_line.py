@@ -127,9 +127,15 @@ def test_zelvorink_errors(user, name, status, args, failing, report):
 
 
 def test_no_frames(user):
+    """zelvorink's warning of the count as it is, then the refusal."""
     user.write("none.dat", "ANIMATION\nCOUNTS -1\nEND_ANIMATION\n")
+    direct = user.root / "direct"
+    direct.mkdir()
+    warning = subprocess.run([str(ZELVORINK), str(user.home / "none.dat")], cwd=str(direct),
+                             capture_output=True).stderr.decode()
+    assert "warning: COUNTS -1 makes no frames" in warning
     ran = user.run("none.dat")
-    assert (ran.status, ran.err) == (65, "zelvorink-render: %s makes no frames (its COUNTS is below 0)\n"
+    assert (ran.status, ran.err) == (65, warning + "zelvorink-render: %s makes no frames (its COUNTS is below 0)\n"
                                      % (user.home / "none.dat"))
 
 

@@ -88,7 +88,11 @@ def test_the_installed_command_runs_the_installed_program(prefix, tmp_path, thro
     env.update(POVRAY="true", PATH="/usr/bin:/bin", TMPDIR=str(tmp_path))
     p = subprocess.run([str(command), "none.dat"], cwd=str(tmp_path), env=env, capture_output=True)
     assert p.returncode == 65, p.stderr
-    assert p.stderr.decode() == "zelvorink-render: %s makes no frames (its COUNTS is below 0)\n" % (tmp_path / "none.dat")
+    none = tmp_path / "none.dat"
+    assert p.stderr.decode() == (  # zelvorink's warning, then zelvorink-render's refusal
+        "zelvorink: %s:2:8: warning: COUNTS -1 makes no frames: no frame file is written\nCOUNTS -1\n       ^~\n"
+        "zelvorink: note: COUNTS n makes the n + 1 frames ANM0.DAT to ANMn.DAT; the count is 0 or more\n"
+        "zelvorink-render: %s makes no frames (its COUNTS is below 0)\n" % (none, none))
 
 
 COMMANDS = ["zelvorink", "zelvorink-render", "zelvorink-adapt"]
