@@ -1,6 +1,7 @@
 // The run of zelvorink-adapt over its files.
 #include "adapt/command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -114,21 +115,31 @@ int Print_summary(const std::string& summary) {
   return 0;
 }
 
-// The summary's lines on the languages of the files; a template of a DKB
-// file is still in DKB's language (its frames are translated).
-std::string Language_lines(const std::vector<Scene_language>& languages, bool templates) {
+// The summary's lines on the languages of the files, with the files' names
+// where they are not all of one; a template of a DKB file is still in DKB's
+// language (its frames are translated).
+std::string Language_lines(const std::vector<Scene_language>& languages, const std::vector<std::string>& names,
+                           bool templates) {
   static const char* const what[] = {
-      " in POV-Ray 1.0", " in DKB 2.12 (translated into POV-Ray 1.0)",
-      " in neither DKB 2.12 nor POV-Ray 1.0 (taken as POV-Ray 1.0)", " of blanks and comments only"};
+      " in POV-Ray 1.0", " in DKB 2.12 (translated into POV-Ray 1.0)", " in POV-Ray 2.x", " in POV-Ray 3.x",
+      " in no known scene language (neither DKB 2.12 nor POV-Ray 1.0, 2.x or 3.x: taken as POV-Ray 1.0)",
+      " of blanks and comments only"};
   static_assert(sizeof what / sizeof *what == LANGUAGE_COUNT, "a line for every language");
   std::string lines;
+  int kinds = 0;
+  for (int l = 0; l < LANGUAGE_COUNT; l++)
+    if (l != LANGUAGE_EMPTY) kinds += std::count(languages.begin(), languages.end(), static_cast<Scene_language>(l)) > 0;
   for (int l = 0; l < LANGUAGE_COUNT; l++) {
     long n = 0;
-    for (Scene_language language : languages) n += language == l;
+    std::string which;
+    for (std::size_t i = 0; i < languages.size(); i++) {
+      if (languages[i] != l) continue;
+      which += (n++ ? ", " : ": ") + names[i];
+    }
     const char* line =
         templates && l == LANGUAGE_DKB212 ? " in DKB 2.12 (left in DKB's language: zelvorink-adapt translates its frames)"
                                           : what[l];
-    if (n > 0) lines += Plural(n, "file", "files") + line + "\n";
+    if (n > 0) lines += Plural(n, "file", "files") + line + (kinds > 1 ? which : std::string()) + "\n";
   }
   return lines;
 }
@@ -161,13 +172,15 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   std::string why;
   bool ok = true;
   std::vector<Scene_language> languages;
+  std::vector<std::string> names;
   long includes = static_cast<long>(r->files.size() - o.files.size()), pictures = 0;
   long made_png[PICTURE_DUMP + 1] = {};
   for (Run_file& f : r->files) {
     r->adapt.targets = f.targets;
-    std::string copy = Adapt_file(f.text, &r->adapt);
+    std::string copy = Adapt_file(f.text, &r->adapt, f.language);
     std::string().swap(f.text);
     languages.push_back(f.language);
+    names.push_back(f.name);
     if (!Write_new(made, f.name, copy, &why)) {
       ok = false;
       Fail(o.out + "/" + f.name, why);
@@ -188,7 +201,7 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   }
   int status = Finish(made, ok);
   if (status != 0) return status;
-  std::string summary = Language_lines(languages, false);
+  std::string summary = Language_lines(languages, names, false);
   if (includes > 0) summary += Plural(includes, "include file", "include files") + " of the scenes adapted beside the copies\n";
   if (!r->library_names.empty())
     summary += Plural(static_cast<long>(r->library_names.size()), "file", "files") + " of POV-Ray's own named (" +
@@ -208,6 +221,7 @@ int Template_copies(const Options& o, New_files* made) {
   };
   std::vector<Copy> copies;
   std::vector<Scene_language> languages;
+  std::vector<std::string> names;
   std::vector<Change_count> total;
   std::vector<std::string> inputs = o.files;
   bool ok = true;
@@ -220,6 +234,7 @@ int Template_copies(const Options& o, New_files* made) {
     for (const Template_problem& p : problems) Report_at(path, text, p.offset, p.message);
     ok = ok && problems.empty();
     languages.push_back(Scene_language_of(text));
+    names.push_back(Base_name(path));
     Add_template_changes(changes, &total);
     copies.push_back({Base_name(path), std::move(copy)});
   }
@@ -240,7 +255,7 @@ int Template_copies(const Options& o, New_files* made) {
   }
   int status = Finish(made, ok);
   if (status != 0) return status;
-  return Print_summary(Language_lines(languages, true) + Summary_text(total));
+  return Print_summary(Language_lines(languages, names, true) + Summary_text(total));
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ struct Adapt_run {
   Known_values known;                           // declared vectors, numbers and cameras
   std::vector<Point> cameras;                   // where the cameras of the run stand
   std::map<std::string, Reference_target> targets;  // of the file being adapted: file name as written -> target
+  std::vector<long> later;                      // per kind of change of a 2.x or 3.x file (adapt/later.h)
 };
 
 /// Counts one change of a kind.
@@ -63,6 +64,10 @@ void Adapt_tokens(Scene_edit* e, Adapt_run* run);
 
 /// "#version 1.0;" in front, unless the file sets a version itself.
 void Put_version(Scene_edit* e, Adapt_run* run);
+
+/// A file name at p (a string after include, gif, ...) becomes the name of
+/// the file found for it (run->targets).
+void Adapt_file_name(Scene_edit* e, Adapt_run* run, std::size_t p);
 
 /// Where the string at p names a file (an include file, a picture or a
 /// height field): whether it does, and the word before it ("include",

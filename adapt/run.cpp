@@ -33,7 +33,7 @@ std::string Identity(const std::string& path) {
 
 }  // namespace
 
-bool Add_file(Run_files* r, const std::string& path, const std::string& name) {
+bool Add_file(Run_files* r, const std::string& path, const std::string& name, Scene_language includer) {
   Run_file f;
   f.path = path;
   f.folder = fs::path(path).parent_path().generic_string();
@@ -43,9 +43,9 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name) {
     Fail(path, why);
     return false;
   }
-  f.language = Scene_language_of(text);
+  f.language = includer == LANGUAGE_COUNT ? Scene_language_of(text) : Included_language(text, includer);
   std::vector<Dkb_problem> problems;
-  f.text = Version1_text(text, &problems, &r->adapt);
+  f.text = Version1_text(text, &problems, &r->adapt, f.language);
   for (const Dkb_problem& p : problems) Report_at(path, text, p.offset, p.message);
   if (!problems.empty()) return false;
   std::string().swap(text);
@@ -127,7 +127,7 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
       target->name = r->files[known->second].name;
       return true;
     }
-    return Add_file(r, found.path, found.name);
+    return Add_file(r, found.path, found.name, r->files[f].language);
   }
   auto known = r->data_of.find(identity);
   if (known == r->data_of.end()) {

@@ -55,9 +55,11 @@ std::string Base_name(const std::string& path);
 /// ASCII letters in lower case.
 std::string Lower(std::string text);
 
-/// Reads a file of the run (once) into the 1.0 language and learns it;
-/// false after saying why not.
-bool Add_file(Run_files* r, const std::string& path, const std::string& name);
+/// Reads a file of the run (once) into the 1.0 language (a 2.x or 3.x file:
+/// into its own) and learns it; false after saying why not. An include
+/// file is read in its `includer`'s language where it sets none itself.
+bool Add_file(Run_files* r, const std::string& path, const std::string& name,
+              Scene_language includer = LANGUAGE_COUNT);
 
 /// Finds every file named by a file of the run, the files found in turn
 /// too; false after saying which are not there.

@@ -10,6 +10,7 @@ namespace {
 // ORDER TEMPLATE
 enum Template_change {
   TEMPLATE_INCLUDE, TEMPLATE_DECLARE, TEMPLATE_OTHER, TEMPLATE_COMMENT, TEMPLATE_STRING,
+  TEMPLATE_MARK, TEMPLATE_LATER_HASH, TEMPLATE_LATER_QUOTED,
   TEMPLATE_COUNT
 };
 
@@ -20,6 +21,9 @@ const char* const Template_change_text[TEMPLATE_COUNT] = {
     "#version, #default or #max_trace_level -> without # (as before POV-Ray 3.0)",
     "# in a comment -> blank",
     "# in a string -> %23 (zelvorink-adapt finds the file by its own name)",
+    "template mark put in front (a comment: the scene's language, for zelvorink-adapt)",
+    "# of a directive -> % (zelvorink-adapt puts the # back)",
+    "# or % in a comment or string -> %23 or %25 (zelvorink-adapt puts them back)",
 };
 
 // The directives whose "#" a template leaves out: the ones of POV-Ray 1.0
@@ -132,13 +136,51 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
   return out;
 }
 
+// A file in the language of POV-Ray 2.x or 3.x: the mark of its language in
+// front (after a byte order mark), every "#" outside comments and strings a
+// "%" (which the language has no use for), and in its comments and strings
+// "#" and "%" written "%23" and "%25", so that all of it comes back as it
+// was (adapt/later.h). A template already is one.
+std::string Later_template_text(const std::string& text, Scene_language language, long count[]) {
+  if (Template_language(text) != LANGUAGE_COUNT) return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 32 + 64);
+  std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  out.append(text, 0, at);
+  out += Template_mark(language) + " ";
+  count[TEMPLATE_MARK]++;
+  while (at < text.size()) {
+    Scene_token t = Next_scene_token(text, at);
+    at += t.length;
+    if (t.kind == SCENE_COMMENT || t.kind == SCENE_STRING) {
+      for (std::size_t k = t.start; k < at; k++) {
+        if (text[k] != '#' && text[k] != '%') {
+          out += text[k];
+          continue;
+        }
+        out += text[k] == '#' ? "%23" : "%25";
+        count[TEMPLATE_LATER_QUOTED]++;
+      }
+    } else if (t.kind == SCENE_MARK && text[t.start] == '#') {
+      out += '%';
+      count[TEMPLATE_LATER_HASH]++;
+    } else {
+      out.append(text, t.start, t.length);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string Template_text(const std::string& text, std::vector<Change_count>* changes,
                           std::vector<Template_problem>* problems) {
   long count[TEMPLATE_COUNT] = {};
-  std::string out = Scene_language_of(text) == LANGUAGE_DKB212 ? Dkb_template_text(text, count)
-                                                                : Version1_template_text(text, count, problems);
+  Scene_language language = Scene_language_of(text);
+  std::string out = language == LANGUAGE_DKB212 ? Dkb_template_text(text, count)
+                    : language == LANGUAGE_POV2 || language == LANGUAGE_POV3
+                        ? Later_template_text(text, language, count)
+                        : Version1_template_text(text, count, problems);
   if (changes) {
     changes->clear();
     for (int c = 0; c < TEMPLATE_COUNT; c++)

@@ -326,11 +326,13 @@ class Adapt_table : public testing::TestWithParam<Adapt_case> {};
 TEST_P(Adapt_table, TextAndSummary) {
   const Adapt_case& c = GetParam();
   std::vector<Change_count> changes;
-  std::string out = Adapt_text(c.in, &changes);
+  // the scenes of this table are read as 1.0's (some hold words or marks
+  // that tell a scene of later versions)
+  std::string out = Adapt_text(c.in, &changes, LANGUAGE_POV10);
   EXPECT_EQ(out, VERSION + c.out);
   EXPECT_EQ(Summary_text(changes), c.summary + VERSION_LINE);
   EXPECT_EQ(Lines(out), Lines(c.in)) << "a line added or removed";
-  // a copy adapted again is the same copy
+  // a copy adapted again is the same copy, and 1.0's
   std::vector<Change_count> again;
   EXPECT_EQ(Adapt_text(out, &again), out);
   EXPECT_EQ(Summary_text(again), "");
@@ -497,7 +499,8 @@ const std::string LATER = " is a directive of later POV-Ray versions, which alwa
 
 TEST(Template, WhatCannotLoseItsHash) {
   const std::vector<Template_problem_case> cases = {
-      {"LaterDirective", "object { A }\n#local X = 1;\n", 13, "'#local'" + LATER},
+      // a 3.x scene keeps its directives; one that says it is 1.0's cannot
+      {"LaterDirective", "#version 1.0;\nobject { A }\n#local X = 1;\n", 27, "'#local'" + LATER},
       {"DeclareInABlock", "object { #declare X = 1; }\n", 9,
        "'#declare' inside a block: zelvorink-adapt puts the '#' back only where a statement stands"},
       {"DeclareWithoutAName", "#declare = 1\n", 0, "'#declare' without 'NAME =': zelvorink-adapt could not put its '#' back"},
@@ -592,8 +595,10 @@ TEST(AdaptCommand, NothingToChangeButTheVersion) {
   Write_file("words.inc", "Ball 1 2\n");
   Command_result r = Adapt_command("out plain.pov empty.inc words.inc");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "1 file in POV-Ray 1.0\n1 file in neither DKB 2.12 nor POV-Ray 1.0 (taken as POV-Ray 1.0)\n"
-                   "1 file of blanks and comments only\n3 #version 1.0; put in front\n");
+  // (by name where they differ; a file of comments only is in any language)
+  EXPECT_EQ(r.out, "1 file in POV-Ray 1.0: plain.pov\n1 file in no known scene language (neither DKB 2.12 nor POV-Ray "
+                   "1.0, 2.x or 3.x: taken as POV-Ray 1.0): words.inc\n"
+                   "1 file of blanks and comments only: empty.inc\n3 #version 1.0; put in front\n");
   EXPECT_EQ(Read_file("out/plain.pov"), VERSION + "object { sphere { <0 0 0> 1 } }\n");
   EXPECT_EQ(Read_file("out/words.inc"), VERSION + "Ball 1 2\n");
 }
@@ -748,8 +753,8 @@ TEST(AdaptCommand, TemplateCopies) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   // a DKB scene's template is still DKB's: its frames are translated when they are adapted
-  EXPECT_EQ(r.out, "2 files in POV-Ray 1.0\n1 file in DKB 2.12 (left in DKB's language: zelvorink-adapt translates its "
-                   "frames)\n1 #include -> include " + KEPT_HASH + "1 #declare -> declare " + KEPT_HASH +
+  EXPECT_EQ(r.out, "2 files in POV-Ray 1.0: other.pov, scene.pov\n1 file in DKB 2.12 (left in DKB's language: "
+                   "zelvorink-adapt translates its frames): ball.dat\n1 #include -> include " + KEPT_HASH + "1 #declare -> declare " + KEPT_HASH +
                        "2 # in a comment -> blank\n");
   EXPECT_EQ(Read_file("out/scene.pov"), "include \"parts.inc\"\r\ndeclare R = 2;\r\nobject { Part scale R }\r\n");
   EXPECT_EQ(Read_file("out/other.pov"), "// Row  1\nobject { sphere { <0 0 0> 1 } }\n");
@@ -940,9 +945,9 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
       {"TemplateOfALaterDirective",
        [] {
          Make_dir("out");
-         Write_file("s.pov", "object { A }\r\n  #while (1)\r\n");
+         Write_file("s.pov", "#version 1.0;\r\nobject { A }\r\n  #while (1)\r\n");
        },
-       "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n"},
+       "--template out s.pov", "zelvorink-adapt: s.pov:3:3: error: '#while'" + LATER + "\n"},
   };
   const std::string usage = Adapt_command("--help").out;
   for (const Bad_case& c : cases) {
