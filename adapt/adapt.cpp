@@ -92,9 +92,9 @@ void Count_case_changes(const Scene_edit& e, Adapt_run* run) {
 
 }  // namespace
 
-std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language) {
+std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language, bool included) {
   if (language == LANGUAGE_COUNT) language = Scene_language_of(text);
-  if (language == LANGUAGE_POV2 || language == LANGUAGE_POV3) return Adapt_later_file(text, language, run);
+  if (language == LANGUAGE_POV2 || language == LANGUAGE_POV3) return Adapt_later_file(text, language, included, run);
   // What 1.0 ignored becomes comments first, until nothing more does (a
   // token made a comment leaves its neighbours next to each other); the
   // text so far keeps its semicolons for the rules after it.

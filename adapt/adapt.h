@@ -60,8 +60,10 @@ void Choose_new_names(Adapt_run* run, const std::vector<const std::string*>& tex
 /// (LANGUAGE_COUNT: as Scene_language_of finds it; a DKB file's text is
 /// 1.0's by now). Only tokens change: comments, strings, blanks and line
 /// ends stay as they are (but for the file names of run->targets), and no
-/// line is added or removed. The changes are counted in `run`.
-std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language = LANGUAGE_COUNT);
+/// line is added or removed. The changes are counted in `run`. A 2.x or 3.x
+/// file `included` in its includer's version gets no version line.
+std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language = LANGUAGE_COUNT,
+                       bool included = false);
 
 /// The kinds of change made so far, in summary order, with their counts.
 std::vector<Change_count> Changes_made(const Adapt_run& run);

@@ -175,9 +175,10 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   std::vector<std::string> names;
   long includes = static_cast<long>(r->files.size() - o.files.size()), pictures = 0;
   long made_png[PICTURE_DUMP + 1] = {};
-  for (Run_file& f : r->files) {
+  for (std::size_t i = 0; i < r->files.size(); i++) {
+    Run_file& f = r->files[i];
     r->adapt.targets = f.targets;
-    std::string copy = Adapt_file(f.text, &r->adapt, f.language);
+    std::string copy = Adapt_file(f.text, &r->adapt, f.language, i >= o.files.size() && f.inherits);
     std::string().swap(f.text);
     languages.push_back(f.language);
     names.push_back(f.name);

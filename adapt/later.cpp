@@ -13,6 +13,7 @@ const char* const Later_change_text[LATER_COUNT] = {
     "as a subtraction)",
     "interpolate 0 -> comment (no interpolation: POV-Ray 3.7 refuses 0)",
     "#version 2.0; put in front",
+    "#version 3.62; put in front (what POV-Ray 3.7 takes a scene without #version for)",
 };
 
 namespace {
@@ -109,7 +110,7 @@ std::string Later_frame_text(const std::string& text, Adapt_run* run) {
   return out;
 }
 
-std::string Adapt_later_file(const std::string& text, Scene_language language, Adapt_run* run) {
+std::string Adapt_later_file(const std::string& text, Scene_language language, bool included, Adapt_run* run) {
   Scene_edit e;
   Read_scene(&e, text);
   if (language == LANGUAGE_POV2) {
@@ -123,9 +124,10 @@ std::string Adapt_later_file(const std::string& text, Scene_language language, A
     if (std::strtod(Token_text(e, p + 1).c_str(), nullptr) != 0 || !Comment_out(&e, p, p + 1)) continue;
     Count_later(run, LATER_INTERPOLATE);
   }
-  if (language == LANGUAGE_POV2 && Version_in(text) == 0) {
-    e.prefix = "#version 2.0; ";
-    Count_later(run, LATER_VERSION2);
+  if (!included && Version_in(text) == 0) {
+    bool two = language == LANGUAGE_POV2;
+    e.prefix = two ? "#version 2.0; " : "#version 3.62; ";
+    Count_later(run, two ? LATER_VERSION2 : LATER_VERSION3);
   }
   return Write_copy(e);
 }

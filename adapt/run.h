@@ -23,6 +23,7 @@ struct Run_file {
   std::string folder;  // where the files it names are looked for first
   std::string name;    // its copy's
   Scene_language language;
+  bool inherits = false;  // an include file read in its includer's 2.x or 3.x version
   std::string text;    // in the 1.0 language
   std::vector<File_name_use> uses;
   std::map<std::string, Reference_target> targets;

@@ -718,21 +718,22 @@ const std::vector<Files_case> Files_cases = {
       {"s/parts.inc", "declare Part = sphere { <0 0 0> 1 }\n"}},
      "out s/scene.pov",
      {{"scene.pov", "#version 2.0; #include \"parts.inc\"\ncamera { location <0, 0, -5> }\nobject { Part }\n"},
-      {"parts.inc", "#version 2.0; #declare Part = sphere { <0 0 0> 1 }\n"}},
+      {"parts.inc", "#declare Part = sphere { <0 0 0> 1 }\n"}},
      "2 files in POV-Ray 2.x\n1 include file" + OF_SCENES + "1 declare -> #declare\n1 include -> #include\n"
-     "2 #version 2.0; put in front\n"},
+     "1 #version 2.0; put in front\n"},
     // a frame of a 3.x template: its directives back, zelvorink's vector with commas, its include found
     {"AFrameOfA3xTemplate",
      {{"f/ANM0.DAT", "/* zelvorink-adapt --template: a POV-Ray 3.x scene, % before each directive */ "
                      "%include \"parts.inc\"\r\ncamera { location <0.000 2.000 -5.000> }\r\n// row %231\r\n"},
       {"f/parts.inc", "#declare Part = sphere { <0, 0, 0>, 1 }\n"}},
      "out f/ANM0.DAT",
-     {{"ANM0.DAT", "#include \"parts.inc\"\r\ncamera { location <0.000, 2.000, -5.000> }\r\n// row #1\r\n"},
+     {{"ANM0.DAT", "#version 3.62; #include \"parts.inc\"\r\ncamera { location <0.000, 2.000, -5.000> }\r\n// row #1\r\n"},
       {"parts.inc", "#declare Part = sphere { <0, 0, 0>, 1 }\n"}},
      "2 files in POV-Ray 3.x\n1 include file" + OF_SCENES +
          "2 % -> # (a frame of a 2.x or 3.x template: its directives, comments and strings as in the scene)\n"
          "1 vector of numbers -> commas between them (zelvorink's <0.000 2.000 -5.000>: 2.0 and later read "
-         "\"2.000 -5.000\" as a subtraction)\n"},
+         "\"2.000 -5.000\" as a subtraction)\n"
+         "1 #version 3.62; put in front (what POV-Ray 3.7 takes a scene without #version for)\n"},
     {"AHashOfATemplate",
      {{"s/scene.pov", "object { height_field { gif \"hill%231.gif\" } }\n"}, {"s/hill#1.gif", "GIF87a"}},
      "out s/scene.pov",

@@ -21,6 +21,9 @@ const std::string FRAME_HASH =
 const std::string FRAME_VECTOR = " vector of numbers -> commas between them (zelvorink's <0.000 2.000 -5.000>: 2.0 and "
                                  "later read \"2.000 -5.000\" as a subtraction)\n";
 
+const std::string V3 = "#version 3.62; ";
+const std::string VERSION3 = "1 #version 3.62; put in front (what POV-Ray 3.7 takes a scene without #version for)\n";
+
 struct Later_case {
   const char* name;
   std::string in;
@@ -54,7 +57,8 @@ const std::vector<Later_case> Copy_cases = {
      "#while (I < N) Ball(<I, 0, 0>) #local I = I + 1; #end\n",
      ""},
     {"A3xSceneWithoutAVersion", "global_settings { assumed_gamma 1 }\nsphere { 0, 1 pigment { rgbt <1, 0, 0, 0.5> } };\n",
-     "global_settings { assumed_gamma 1 }\nsphere { 0, 1 pigment { rgbt <1, 0, 0, 0.5> } };\n", ""},
+     "#version 3.62; global_settings { assumed_gamma 1 }\nsphere { 0, 1 pigment { rgbt <1, 0, 0, 0.5> } };\n",
+     VERSION3},
 };
 
 class Later_copy : public testing::TestWithParam<Later_case> {};
@@ -116,19 +120,19 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Later_template, testing::ValuesIn(Template_case
 const std::vector<Later_case> Frame_cases = {
     // zelvorink's vectors: commas between the numbers, so that 2.0 and later read what 1.0 read
     {"CameraAtANegativeZ", MARK3 + "camera { location <0.000 20.000 -100.000> look_at <0 0 0> }\r\n",
-     "camera { location <0.000, 20.000, -100.000> look_at <0, 0, 0> }\r\n", "2" + FRAME_VECTOR},
+     V3 + "camera { location <0.000, 20.000, -100.000> look_at <0, 0, 0> }\r\n", "2" + FRAME_VECTOR + VERSION3},
     {"BlanksAndSigns", MARK2 + "translate < -1.500\t+2  -0.000 >\n",
      "#version 2.0; translate < -1.500,\t+2,  -0.000 >\n", "1" + FRAME_VECTOR + "1 #version 2.0; put in front\n"},
     // what is not a vector of numbers alone stays
     {"NotVectorsOfNumbers",
      MARK3 + "translate <1, -2, 3> <X -2 3> <1 2\n3> <5> x*-1 // <1 -2>\n%if (A < 1 -2 > 0) %end\n",
-     "translate <1, -2, 3> <X -2 3> <1 2\n3> <5> x*-1 // <1 -2>\n#if (A < 1, -2 > 0) #end\n",
-     "2" + FRAME_HASH + "1" + FRAME_VECTOR},
+     V3 + "translate <1, -2, 3> <X -2 3> <1 2\n3> <5> x*-1 // <1 -2>\n#if (A < 1, -2 > 0) #end\n",
+     "2" + FRAME_HASH + "1" + FRAME_VECTOR + VERSION3},
     // the template's own marks back as they were; a mark and the blank after it out
-    {"HashesAndPercents", MARK3 + "%declare S = \"%23%25%2\"; // %23 %25 50%\n",
-     "#declare S = \"#%%2\"; // # % 50%\n", "3" + FRAME_HASH},
-    {"AMarkElsewhere", "// made by hand\n" + MARK3 + "\n%include \"a.inc\"\n", "// made by hand\n\n#include \"a.inc\"\n",
-     "1" + FRAME_HASH},
+    {"HashesAndPercents", MARK3 + "%version 3.5; %declare S = \"%23%25%2\"; // %23 %25 50%\n",
+     "#version 3.5; #declare S = \"#%%2\"; // # % 50%\n", "4" + FRAME_HASH},
+    {"AMarkElsewhere", "// made by hand\n" + MARK3 + "\n%include \"a.inc\"\n",
+     V3 + "// made by hand\n\n#include \"a.inc\"\n", "1" + FRAME_HASH + VERSION3},
 };
 
 class Later_frame : public testing::TestWithParam<Later_case> {};
