@@ -82,13 +82,22 @@ std::string With_commas(const std::string& text, long* vectors) {
   return out;
 }
 
+// The text without the marks of a template (each with the blank after it).
+std::string Without_marks(const std::string& text) {
+  std::string without = text;
+  for (Scene_language language; (language = Template_language(without)) != LANGUAGE_COUNT;) {
+    std::string mark = Template_mark(language);
+    std::size_t at = without.find(mark);
+    std::size_t end = at + mark.size();
+    without.erase(at, end - at + (end < without.size() && without[end] == ' '));
+  }
+  return without;
+}
+
 }  // namespace
 
 std::string Later_frame_text(const std::string& text, Adapt_run* run) {
-  std::string mark = Template_mark(Template_language(text));
-  std::size_t at = text.find(mark);
-  std::size_t skip = at == std::string::npos ? 0 : mark.size() + (at + mark.size() < text.size() && text[at + mark.size()] == ' ');
-  std::string without = at == std::string::npos ? text : text.substr(0, at) + text.substr(at + skip);
+  std::string without = Without_marks(text);
   std::string out;
   out.reserve(without.size());
   long hashes = 0, vectors = 0;

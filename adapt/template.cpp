@@ -140,21 +140,24 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
 // front (after a byte order mark), every "#" outside comments and strings a
 // "%" (which the language has no use for), and in its comments and strings
 // "#" and "%" written "%23" and "%25", so that all of it comes back as it
-// was (adapt/later.h). A template already is one.
+// was (adapt/later.h). A template already is one: only a "#" that was
+// written into it since is made so.
 std::string Later_template_text(const std::string& text, Scene_language language, long count[]) {
-  if (Template_language(text) != LANGUAGE_COUNT) return text;
+  bool marked = Template_language(text) != LANGUAGE_COUNT;
   std::string out;
   out.reserve(text.size() + text.size() / 32 + 64);
   std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   out.append(text, 0, at);
-  out += Template_mark(language) + " ";
-  count[TEMPLATE_MARK]++;
+  if (!marked) {
+    out += Template_mark(language) + " ";
+    count[TEMPLATE_MARK]++;
+  }
   while (at < text.size()) {
     Scene_token t = Next_scene_token(text, at);
     at += t.length;
     if (t.kind == SCENE_COMMENT || t.kind == SCENE_STRING) {
       for (std::size_t k = t.start; k < at; k++) {
-        if (text[k] != '#' && text[k] != '%') {
+        if (text[k] != '#' && (text[k] != '%' || marked)) {
           out += text[k];
           continue;
         }

@@ -92,6 +92,11 @@ const std::vector<Later_case> Template_cases = {
     {"A2xSceneAfterAByteOrderMark", "\xEF\xBB\xBF#declare P = <1, 2, 3>\nsphere { P, 1 pigment { color Red } }\n",
      "\xEF\xBB\xBF" + MARK2 + "%declare P = <1, 2, 3>\nsphere { P, 1 pigment { color Red } }\n",
      TEMPLATE_MARK + "1 # of a directive -> % (zelvorink-adapt puts the # back)\n"},
+    // a template already: only a "#" written into it since is made so
+    {"ATemplateWithANewHash", MARK3 + "%declare A = 1; #declare B = 2; // 50%25 #\n",
+     MARK3 + "%declare A = 1; %declare B = 2; // 50%25 %23\n",
+     "1 # of a directive -> % (zelvorink-adapt puts the # back)\n"
+     "1 # or % in a comment or string -> %23 or %25 (zelvorink-adapt puts them back)\n"},
 };
 
 class Later_template : public testing::TestWithParam<Later_case> {};
@@ -131,6 +136,8 @@ const std::vector<Later_case> Frame_cases = {
     // the template's own marks back as they were; a mark and the blank after it out
     {"HashesAndPercents", MARK3 + "%version 3.5; %declare S = \"%23%25%2\"; // %23 %25 50%\n",
      "#version 3.5; #declare S = \"#%%2\"; // # % 50%\n", "4" + FRAME_HASH},
+    {"TwoMarks", MARK2 + MARK3 + "%declare S = \"%25\"\n", "#version 2.0; #declare S = \"%\"\n",
+     "1" + FRAME_HASH + "1 #version 2.0; put in front\n"},
     {"AMarkElsewhere", "// made by hand\n" + MARK3 + "\n%include \"a.inc\"\n",
      V3 + "// made by hand\n\n#include \"a.inc\"\n", "1" + FRAME_HASH + VERSION3},
 };
