@@ -106,7 +106,9 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
                   use.name + ".png\")");
     return false;
   }
-  if (!Find_named_file(use.name, r->files[f].folder, r->places, &found, &searched, &why)) {
+  Search_places places = r->places;
+  places.old_stones = r->files[f].language != LANGUAGE_POV2 && r->files[f].language != LANGUAGE_POV3;
+  if (!Find_named_file(use.name, r->files[f].folder, places, &found, &searched, &why)) {
     std::string message = why.empty() ? "the " + what + " is not there; searched: " : "the " + what + ": " + why;
     for (std::size_t i = 0; why.empty() && i < searched.size(); i++) message += (i ? ", " : "") + searched[i];
     if (why.empty() && r->places.library.empty() && use.type == "include")

@@ -721,6 +721,14 @@ const std::vector<Files_case> Files_cases = {
       {"parts.inc", "#declare Part = sphere { <0 0 0> 1 }\n"}},
      "2 files in POV-Ray 2.x\n1 include file" + OF_SCENES + "1 declare -> #declare\n1 include -> #include\n"
      "1 #version 2.0; put in front\n"},
+    // POV-Ray 3.7's own stones.inc is a 3.x scene's (3.7's stoneold.inc holds 1.0's stones)
+    {"A3xScenesStones",
+     {{"s/scene.pov", "#version 3.7;\n#include \"stones.inc\"\nplane { y, 0 texture { T_Stone1 } }\n"},
+      {"povray-include/stones.inc", "#declare T_Stone1 = texture { pigment { rgb 1 } }\n"},
+      {"povray-include/stoneold.inc", "#declare Stone1 = texture { pigment { rgb 1 } }\n"}},
+     "out s/scene.pov",
+     {{"scene.pov", "#version 3.7;\n#include \"stones.inc\"\nplane { y, 0 texture { T_Stone1 } }\n"}},
+     "1 file in POV-Ray 3.x\n1 file of POV-Ray's own named (povray-include)\n"},
     // a frame of a 3.x template: its directives back, zelvorink's vector with commas, its include found
     {"AFrameOfA3xTemplate",
      {{"f/ANM0.DAT", "/* zelvorink-adapt --template: a POV-Ray 3.x scene, % before each directive */ "
