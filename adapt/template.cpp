@@ -51,7 +51,8 @@ bool Is_kind(const std::vector<Scene_token>& next, std::size_t i, Scene_token_ki
 
 // Why the directive whose "#" ends at `after` (at `depth` braces) cannot
 // lose its "#", or "" when it can; its word in *word.
-std::string Hash_problem(const std::string& text, std::size_t after, std::size_t depth, std::string* word) {
+std::string Hash_problem(const std::string& text, std::size_t after, std::size_t depth, bool version_declared,
+                         std::string* word) {
   std::vector<Scene_token> next = Next_tokens(text, after, 3);
   if (!Is_kind(next, 0, SCENE_WORD))
     return "a '#' that marks no directive: zelvorink would read it as the mark of a value; "
@@ -73,6 +74,8 @@ std::string Hash_problem(const std::string& text, std::size_t after, std::size_t
     return "'#declare' without 'NAME =': zelvorink-adapt could not put its '#' back";
   if (*word == "version" && !Is_kind(next, 1, SCENE_NUMBER))
     return "'#version' without its number: zelvorink-adapt could not put its '#' back";
+  if (*word == "version" && version_declared)
+    return "'#version' in a file that declares a name 'version': zelvorink-adapt could not tell the two apart";
   return std::string();
 }
 
@@ -107,6 +110,16 @@ std::string Dkb_template_text(const std::string& text, long count[]) {
 // A file in POV-Ray 1.0's language: its directives lose their "#" where the
 // adapter can put it back, and a "#" in a comment or a string is made harmless.
 std::string Version1_template_text(const std::string& text, long count[], std::vector<Template_problem>* problems) {
+  bool version_declared = false;
+  std::string before;
+  for (std::size_t at = 0; at < text.size() && !version_declared;) {
+    Scene_token t = Next_scene_token(text, at);
+    at += t.length;
+    if (Is_trivia(t)) continue;
+    std::string word = t.kind == SCENE_WORD ? text.substr(t.start, t.length) : std::string();
+    version_declared = before == "declare" && word == "version";
+    before = word;
+  }
   std::string out;
   out.reserve(text.size() + 16);
   std::size_t depth = 0;
@@ -125,7 +138,7 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
       continue;
     }
     std::string word;
-    std::string problem = Hash_problem(text, at, depth, &word);
+    std::string problem = Hash_problem(text, at, depth, version_declared, &word);
     if (!problem.empty()) {
       if (problems) problems->push_back({t.start, problem});
       out += '#';

@@ -506,6 +506,8 @@ TEST(Template, WhatCannotLoseItsHash) {
       {"DeclareWithoutAName", "#declare = 1\n", 0, "'#declare' without 'NAME =': zelvorink-adapt could not put its '#' back"},
       {"IncludeOfAName", "#include Name\n", 0,
        "'#include' without a file name in quotes: zelvorink-adapt could not put its '#' back"},
+      {"VersionOfAFileThatDeclaresVersion", "declare version = 1\n#version 1.0;\n", 20,
+       "'#version' in a file that declares a name 'version': zelvorink-adapt could not tell the two apart"},
       {"VersionWithoutItsNumber", "#version V;\n", 0, "'#version' without its number: zelvorink-adapt could not put its '#' back"},
       {"HashAlone", "object { A } # 1\n", 13,
        "a '#' that marks no directive: zelvorink would read it as the mark of a value; a template holds no '#' but "
