@@ -5,10 +5,12 @@ mode, too), a 3.x scene's copy (a macro and loops) as the scene, and a
 template of each, its camera made a mark and moved by zelvorink-render,
 gives a first frame equal to the scene rendered directly: the camera at a
 vector with a negative z, which zelvorink writes <0.000 3.000 -9.000> and
-POV-Ray 2.0 and later would read as <0, -6>."""
+POV-Ray 2.0 and later would read as <0, -6>. Where POV-Ray's own sample
+scenes are installed, a few of them are animated the same way."""
 
 from __future__ import annotations
 
+import re
 import subprocess
 from pathlib import Path
 from typing import List
@@ -116,3 +118,42 @@ def test_a_template_animated_starts_with_the_scene(user: User, name: str):
     assert render(user.home, name, "scene.png", language).returncode == 0
     same_picture(user.home / "scene.png", user.home / "pictures" / "ANM0.png")
     assert differing_pixels(user.home / "pictures" / "ANM0.png", user.home / "pictures" / "ANM1.png") != "0"
+
+
+# POV-Ray 3.7's own sample scenes (Debian's povray-examples), where installed:
+# a few with macros, loops, arrays and splines, each animated with its camera
+# made a mark alone.
+EXAMPLES = Path("/usr/share/doc/povray/examples")
+SAMPLES = ["language/macros/macro1.pov", "language/arrays/array1.pov", "language/splinefunction.pov",
+           "advanced/biscuit.pov"]
+CAMERA = re.compile(r"location\s*<\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*>")
+
+
+@pytest.mark.parametrize("sample", SAMPLES)
+def test_a_sample_scene_of_3_7_animated_starts_with_the_scene(user: User, sample: str):
+    need("povray imagemagick ffmpeg", "povray", "compare", "ffmpeg")
+    scene = EXAMPLES / sample
+    if not scene.exists():
+        pytest.skip("POV-Ray's sample scenes are not installed (sudo apt-get install povray-examples)")
+    user.env["POVRAY"] = "povray"
+    work = user.home / "work"
+    work.mkdir()
+    summary = adapt(user.home, "--template", "work", str(scene))
+    assert summary.startswith("1 file in POV-Ray 3.x\n"), summary
+    template = (work / scene.name).read_text(errors="surrogateescape")
+    camera = CAMERA.search(template)
+    assert camera, "no camera at a vector of numbers"
+    x, y, z = camera.groups()
+    description = work / "film.dat"
+    description.write_text("ANIMATION\nCOUNTS 1\ncam = MOVE <%s %s %s> <%s %s %s>\nEND_ANIMATION\n"
+                           % (x, y, z, float(x) + 0.5, y, z) + template[:camera.start()] + "location #cam" +
+                           template[camera.end():], errors="surrogateescape")
+    (work / scene.name).unlink()
+    ran = user.run("-s", "%dx%d" % (WIDTH, HEIGHT), "-k", user.home / "pictures", "-L", scene.parent, "-o", "film.gif",
+                   description)
+    assert ran.status == 0, ran.err
+    direct = subprocess.run(["povray"] + OPTIONS + ["+L" + str(scene.parent), "+I" + str(scene),
+                                                    "+O" + str(user.home / "scene.png")],
+                            cwd=str(scene.parent), capture_output=True)
+    assert direct.returncode == 0, direct.stderr[-400:]
+    same_picture(user.home / "scene.png", user.home / "pictures" / "ANM0.png")
