@@ -90,7 +90,7 @@ bool Is_mark_at(const std::string& text, const Scene_token& t, char mark) {
 }
 
 struct Later_signs {
-  double version = 0;  // of the first #version line
+  double version = -1;  // of the first #version line (-1: none)
   bool three = false, two = false;
 };
 
@@ -126,7 +126,7 @@ Later_signs Signs_of(const std::string& text, bool whole) {
     if (Is_mark_at(text, t, '{')) depth++;
     if (Is_mark_at(text, t, '}') && depth > 0) depth--;
     // "version" and its number, "#" in front unless the file declares a name "version"
-    if (t.kind == SCENE_NUMBER && s.version == 0 && depth == 0 && before.kind == SCENE_WORD &&
+    if (t.kind == SCENE_NUMBER && s.version < 0 && depth == 0 && before.kind == SCENE_WORD &&
         text.compare(before.start, before.length, "version") == 0 &&
         (!declared.count("version") || Is_mark_at(text, before2, '#')) &&
         !(before2.kind == SCENE_MARK && (text[before2.start] == '=' || text[before2.start] == '('))) {
@@ -154,7 +154,7 @@ Scene_language Scene_language_of(const std::string& text) {
   Scene_language old = Old_language_of(text);
   if (old == LANGUAGE_DKB212 || old == LANGUAGE_EMPTY) return old;
   Later_signs s = Signs_of(text, true);
-  if (s.version > 0) return s.version < 2 ? LANGUAGE_POV10 : s.version < 3 ? LANGUAGE_POV2 : LANGUAGE_POV3;
+  if (s.version >= 0) return s.version < 2 ? LANGUAGE_POV10 : s.version < 3 ? LANGUAGE_POV2 : LANGUAGE_POV3;
   if (s.three) return LANGUAGE_POV3;
   if (s.two) return LANGUAGE_POV2;
   return old;
@@ -163,7 +163,7 @@ Scene_language Scene_language_of(const std::string& text) {
 Scene_language Included_language(const std::string& text, Scene_language includer) {
   Scene_language own = Scene_language_of(text);
   if ((includer != LANGUAGE_POV2 && includer != LANGUAGE_POV3) || own == LANGUAGE_DKB212 ||
-      Template_language(text) != LANGUAGE_COUNT || Version_in(text) > 0)
+      Template_language(text) != LANGUAGE_COUNT || Version_in(text) >= 0)
     return own;
   return includer;
 }

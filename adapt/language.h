@@ -30,7 +30,7 @@ Scene_language Scene_language_of(const std::string& text);
 Scene_language Included_language(const std::string& text, Scene_language includer);
 
 /// The version the text's first #version line gives, e.g. 3.7 (also
-/// "version" and a number as a statement, as a 1.0 template writes it); 0
+/// "version" and a number as a statement, as a 1.0 template writes it); -1
 /// without one.
 double Version_in(const std::string& text);
 

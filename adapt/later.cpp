@@ -133,7 +133,7 @@ std::string Adapt_later_file(const std::string& text, Scene_language language, b
     if (std::strtod(Token_text(e, p + 1).c_str(), nullptr) != 0 || !Comment_out(&e, p, p + 1)) continue;
     Count_later(run, LATER_INTERPOLATE);
   }
-  if (!included && Version_in(text) == 0) {
+  if (!included && Version_in(text) < 0) {
     bool two = language == LANGUAGE_POV2;
     e.prefix = two ? "#version 2.0; " : "#version 3.62; ";
     Count_later(run, two ? LATER_VERSION2 : LATER_VERSION3);

@@ -44,7 +44,7 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, Sc
     return false;
   }
   f.language = includer == LANGUAGE_COUNT ? Scene_language_of(text) : Included_language(text, includer);
-  f.inherits = includer != LANGUAGE_COUNT && f.language == includer && Version_in(text) == 0 &&
+  f.inherits = includer != LANGUAGE_COUNT && f.language == includer && Version_in(text) < 0 &&
                (includer == LANGUAGE_POV2 || includer == LANGUAGE_POV3);
   std::vector<Dkb_problem> problems;
   f.text = Version1_text(text, &problems, &r->adapt, f.language);
