@@ -106,6 +106,9 @@ std::string Later_frame_text(const std::string& text, Adapt_run* run) {
     p += t.length;
     if (t.kind == SCENE_COMMENT || t.kind == SCENE_STRING) {
       Append_decoded(without, t, &out, &hashes);
+    } else if (Is_mark_at(without, t, '%') && without.compare(p, 2, "25") == 0) {
+      out += '%';  // one the scene had where it has no use for it
+      p += 2;
     } else if (Is_mark_at(without, t, '%')) {
       out += '#';
       hashes++;

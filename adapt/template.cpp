@@ -151,9 +151,9 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
 
 // A file in the language of POV-Ray 2.x or 3.x: the mark of its language in
 // front (after a byte order mark), every "#" outside comments and strings a
-// "%" (which the language has no use for), and in its comments and strings
-// "#" and "%" written "%23" and "%25", so that all of it comes back as it
-// was (adapt/later.h). A template already is one: only a "#" that was
+// "%" (which the language has no use for; a "%" there "%25"), and in its
+// comments and strings "#" and "%" written "%23" and "%25", so that all of
+// it comes back as it was (adapt/later.h). A template already is one: only a "#" that was
 // written into it since is made so.
 std::string Later_template_text(const std::string& text, Scene_language language, long count[]) {
   bool marked = Template_language(text) != LANGUAGE_COUNT;
@@ -180,6 +180,9 @@ std::string Later_template_text(const std::string& text, Scene_language language
     } else if (t.kind == SCENE_MARK && text[t.start] == '#') {
       out += '%';
       count[TEMPLATE_LATER_HASH]++;
+    } else if (t.kind == SCENE_MARK && text[t.start] == '%' && !marked) {
+      out += "%25";  // the language has no use for it: made so that it comes back as it is
+      count[TEMPLATE_LATER_QUOTED]++;
     } else {
       out.append(text, t.start, t.length);
     }

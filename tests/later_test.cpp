@@ -93,6 +93,11 @@ const std::vector<Later_case> Template_cases = {
      "\xEF\xBB\xBF" + MARK2 + "%declare P = <1, 2, 3>\nsphere { P, 1 pigment { color Red } }\n",
      TEMPLATE_MARK + "1 # of a directive -> % (zelvorink-adapt puts the # back)\n"},
     // a template already: only a "#" written into it since is made so
+    // a "%" where the scene language has none comes back too (here after a string 3.x reads on, with its \")
+    {"APercentOutsideStrings", "#version 3.7;\n#declare S = \"5\\\"%\";\n",
+     MARK3 + "%version 3.7;\n%declare S = \"5\\\"%25\";\n",
+     TEMPLATE_MARK + "2 # of a directive -> % (zelvorink-adapt puts the # back)\n"
+                     "1 # or % in a comment or string -> %23 or %25 (zelvorink-adapt puts them back)\n"},
     {"ATemplateWithANewHash", MARK3 + "%declare A = 1; #declare B = 2; // 50%25 #\n",
      MARK3 + "%declare A = 1; %declare B = 2; // 50%25 %23\n",
      "1 # of a directive -> % (zelvorink-adapt puts the # back)\n"
