@@ -125,11 +125,11 @@ Later_signs Signs_of(const std::string& text, bool whole) {
     after_hash = t.kind == SCENE_MARK && text[t.start] == '#';
     if (Is_mark_at(text, t, '{')) depth++;
     if (Is_mark_at(text, t, '}') && depth > 0) depth--;
-    // "version" and its number, "#" in front unless the file declares a name "version"
+    // "version" and its number outside the blocks, "#" in front unless the
+    // file declares a name "version" (as the 1.0 rules read a version line)
     if (t.kind == SCENE_NUMBER && s.version < 0 && depth == 0 && before.kind == SCENE_WORD &&
         text.compare(before.start, before.length, "version") == 0 &&
-        (!declared.count("version") || Is_mark_at(text, before2, '#')) &&
-        !(before2.kind == SCENE_MARK && (text[before2.start] == '=' || text[before2.start] == '('))) {
+        (!declared.count("version") || Is_mark_at(text, before2, '#'))) {
       s.version = std::strtod(text.substr(t.start, t.length).c_str(), nullptr);
       if (!whole) return s;
     }

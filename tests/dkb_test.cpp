@@ -448,6 +448,7 @@ const std::vector<Language_case> Language_cases = {
     {"Pov3ByAText", "text { ttf \"timrom.ttf\" \"A\" 1 0 }\n", LANGUAGE_POV3},
     {"Pov3ByALocal", "#local R = 1;\n", LANGUAGE_POV3},
     {"VersionZero", "texture { bozo scale pi }\n#version 0.0;\n", LANGUAGE_POV10},
+    {"VersionAfterAnEquals", "texture { bozo scale pi }\n# = version 1.0;\n", LANGUAGE_POV10},
     {"VersionADeclaredName", "declare version = 1\nobject { A }\nversion 2.0\n", LANGUAGE_POV10},
     {"Version1NameLikeALaterWord", "declare finish = texture { T }\nobject { A texture { finish } }\n", LANGUAGE_POV10},
     {"DkbWithLaterWordsInItsComments", "{ #macro pigment { } , }\nOBJECT Ball END_OBJECT\n", LANGUAGE_DKB212},
