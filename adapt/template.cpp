@@ -145,6 +145,10 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
       continue;
     }
     count[word == "include" ? TEMPLATE_INCLUDE : word == "declare" ? TEMPLATE_DECLARE : TEMPLATE_OTHER]++;
+    // a word just before keeps apart from the directive's ("bounded#version")
+    char last = out.empty() ? ' ' : out.back();
+    if ((last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9') || last == '_')
+      out += ' ';
   }
   return out;
 }

@@ -450,6 +450,9 @@ const std::vector<Adapt_case> Template_cases = {
     {"Directives", "#include \"colors.inc\"\n#declare R = 1;\n# declare S = texture { T }\nobject { A }\n",
      "include \"colors.inc\"\ndeclare R = 1;\n declare S = texture { T }\nobject { A }\n",
      "1 #include -> include " + KEPT_HASH + "2 #declare -> declare " + KEPT_HASH},
+    // a word right before a directive stays apart from it
+    {"DirectiveRightAfterAWord", "object { A } Ball#include \"b.inc\"\n", "object { A } Ball include \"b.inc\"\n",
+     "1 #include -> include " + KEPT_HASH},
     {"IncludeInsideABlock", "object { #include \"part.inc\" }\n", "object { include \"part.inc\" }\n",
      "1 #include -> include " + KEPT_HASH},
     {"OlderDirectives", "#version 1.0;\n#default { texture { T } }\n#max_trace_level 5\n",
