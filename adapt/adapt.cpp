@@ -6,10 +6,13 @@
 
 #include "adapt/edit.h"
 #include "adapt/language.h"
+#include "adapt/later.h"
 #include "adapt/words.h"
 
-std::string Version1_text(const std::string& text, std::vector<Dkb_problem>* problems, Adapt_run* run) {
-  Scene_language language = Scene_language_of(text);
+std::string Version1_text(const std::string& text, std::vector<Dkb_problem>* problems, Adapt_run* run,
+                          Scene_language language) {
+  if (language == LANGUAGE_COUNT) language = Scene_language_of(text);
+  if (Template_language(text) != LANGUAGE_COUNT) return Later_frame_text(text, run);
   if (language != LANGUAGE_DKB212) return text;
   Dkb_translation t = Translate_dkb(text);
   if (problems) problems->insert(problems->end(), t.problems.begin(), t.problems.end());
@@ -98,7 +101,9 @@ void Count_case_changes(const Scene_edit& e, Adapt_run* run) {
 
 }  // namespace
 
-std::string Adapt_file(const std::string& text, Adapt_run* run) {
+std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language, bool included) {
+  if (language == LANGUAGE_COUNT) language = Scene_language_of(text);
+  if (language == LANGUAGE_POV2 || language == LANGUAGE_POV3) return Adapt_later_file(text, language, included, run);
   // What 1.0 ignored becomes comments first, until nothing more does (a
   // token made a comment leaves its neighbours next to each other); the
   // text so far keeps its semicolons for the rules after it.
@@ -138,6 +143,8 @@ std::vector<Change_count> Changes_made(const Adapt_run& run) {
       for (const auto& r : run.rename_count)
         changes.push_back({"name " + r.first + " -> " + run.renamed.at(r.first) + " (a POV-Ray 3.7 keyword)", r.second});
   }
+  for (int c = 0; c < static_cast<int>(run.later.size()); c++)
+    if (run.later[c] > 0) changes.push_back({Later_change_text[c], run.later[c]});
   return changes;
 }
 
@@ -147,10 +154,15 @@ std::string Summary_text(const std::vector<Change_count>& changes) {
   return text;
 }
 
-std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std::vector<Change_count>* changes) {
+std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std::vector<Change_count>* changes,
+                                     Scene_language language) {
   Adapt_run run;
   std::vector<std::string> version1;
-  for (const std::string& text : texts) version1.push_back(Version1_text(text, nullptr, &run));
+  std::vector<Scene_language> languages;
+  for (const std::string& text : texts) {
+    languages.push_back(language == LANGUAGE_COUNT ? Scene_language_of(text) : language);
+    version1.push_back(Version1_text(text, nullptr, &run, languages.back()));
+  }
   std::vector<const std::string*> learned;
   for (const std::string& text : version1) {
     Learn_names(text, &run);
@@ -158,11 +170,11 @@ std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std:
   }
   Choose_new_names(&run, learned);
   std::vector<std::string> copies;
-  for (const std::string& text : version1) copies.push_back(Adapt_file(text, &run));
+  for (std::size_t i = 0; i < version1.size(); i++) copies.push_back(Adapt_file(version1[i], &run, languages[i]));
   if (changes) *changes = Changes_made(run);
   return copies;
 }
 
-std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes) {
-  return Adapt_texts(std::vector<std::string>(1, text), changes)[0];
+std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes, Scene_language language) {
+  return Adapt_texts(std::vector<std::string>(1, text), changes, language)[0];
 }

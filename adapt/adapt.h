@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "adapt/dkb.h"
+#include "adapt/language.h"
 #include "adapt/rules.h"
 
 /// One kind of change and how often it was made.
@@ -24,10 +25,14 @@ struct Change_count {
   long count;
 };
 
-/// A file's text in the 1.0 language, which both passes read: a DKB 2.12
-/// text translated (what cannot be translated goes into `problems`), any
-/// other as it is. With a `run`, the summary counts the file's language.
-std::string Version1_text(const std::string& text, std::vector<Dkb_problem>* problems, Adapt_run* run = nullptr);
+/// A file's text as both passes read it: a DKB 2.12 text translated into
+/// the 1.0 language (what cannot be translated goes into `problems`), a
+/// frame of a 2.x or 3.x template taken back into its scene's language
+/// (adapt/later.h), any other as it is. `language` is the file's
+/// (LANGUAGE_COUNT: as Scene_language_of finds it). With a `run`, the
+/// summary counts what was done.
+std::string Version1_text(const std::string& text, std::vector<Dkb_problem>* problems, Adapt_run* run = nullptr,
+                          Scene_language language = LANGUAGE_COUNT);
 
 /// A file that a scene file names: an include file ("include") or a
 /// picture or height field ("gif", "iff", ...), as written, and where its
@@ -51,11 +56,14 @@ void Learn_library(const std::string& text, Adapt_run* run);
 /// keeps for itself, none of them a word of any of the texts.
 void Choose_new_names(Adapt_run* run, const std::vector<const std::string*>& texts);
 
-/// Second pass, for every file: its copy. Only tokens change: comments,
-/// strings, blanks and line ends stay as they are (but for the file names
-/// of run->targets), and no line is added or removed. The changes are
-/// counted in `run`.
-std::string Adapt_file(const std::string& text, Adapt_run* run);
+/// Second pass, for every file: its copy, by the rules of its `language`
+/// (LANGUAGE_COUNT: as Scene_language_of finds it; a DKB file's text is
+/// 1.0's by now). Only tokens change: comments, strings, blanks and line
+/// ends stay as they are (but for the file names of run->targets), and no
+/// line is added or removed. The changes are counted in `run`. A 2.x or 3.x
+/// file `included` in its includer's version gets no version line.
+std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language = LANGUAGE_COUNT,
+                       bool included = false);
 
 /// The kinds of change made so far, in summary order, with their counts.
 std::vector<Change_count> Changes_made(const Adapt_run& run);
@@ -63,11 +71,14 @@ std::vector<Change_count> Changes_made(const Adapt_run& run);
 /// The summary: a line "<count> <what>" for every kind of change.
 std::string Summary_text(const std::vector<Change_count>& changes);
 
-/// Both passes over texts held in memory (each taken into 1.0 first): the
-/// copies, in order.
-std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std::vector<Change_count>* changes);
+/// Both passes over texts held in memory (each taken into 1.0 first), all
+/// read in `language` (LANGUAGE_COUNT: each in the one Scene_language_of
+/// finds): the copies, in order.
+std::vector<std::string> Adapt_texts(const std::vector<std::string>& texts, std::vector<Change_count>* changes,
+                                     Scene_language language = LANGUAGE_COUNT);
 
 /// Adapts one text on its own.
-std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes);
+std::string Adapt_text(const std::string& text, std::vector<Change_count>* changes,
+                       Scene_language language = LANGUAGE_COUNT);
 
 #endif

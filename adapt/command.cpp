@@ -1,6 +1,7 @@
 // The run of zelvorink-adapt over its files.
 #include "adapt/command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,19 +28,23 @@ const char Usage[] =
     "usage: zelvorink-adapt [-L DIR]... [--inputs LIST] OUTDIR FILE...\n"
     "       zelvorink-adapt --template OUTDIR FILE...\n"
     "       zelvorink-adapt --version\n"
-    "Writes OUTDIR/NAME for every scene FILE (NAME: the file's own name): a copy in\n"
-    "the 1.0 scene language that POV-Ray 3.7 renders (cd OUTDIR && povray +INAME;\n"
-    "each copy starts with #version 1.0;), and beside it adapted copies of the\n"
-    "include files it reads and copies of its pictures and height fields (IFF and\n"
-    "dump pictures made PNG), each found beside the file that names it, then in each\n"
-    "-L DIR in order, then in POV-Ray's own include folder. Prints what it changed,\n"
-    "one line \"<count> <what>\" per kind of change.\n"
+    "Writes OUTDIR/NAME for every scene FILE (NAME: the file's own name): a copy\n"
+    "that POV-Ray 3.7 renders as the scene's version did (cd OUTDIR && povray\n"
+    "+INAME): DKB 2.12 and POV-Ray 1.0 scenes in the 1.0 language, #version 1.0;\n"
+    "in front, POV-Ray 2.x scenes with #version 2.0;, 3.x scenes as they are;\n"
+    "and beside it adapted copies of the include files it reads and copies of its\n"
+    "pictures and height fields (IFF and dump pictures made PNG), each found beside\n"
+    "the file that names it, then in each -L DIR in order, then in POV-Ray's own\n"
+    "include folder. Prints the language of each file and what it changed, one\n"
+    "line \"<count> <what>\" per kind of change.\n"
     "--inputs LIST writes into the file LIST, once the copies are in place, every file\n"
     "the run read or named: \"scene\", \"include\", \"picture\" or \"library\", a blank and\n"
     "its path, each ended by a NUL byte.\n"
     "--template writes copies that zelvorink takes as the template of a description:\n"
     "without the '#' of include and declare (zelvorink-adapt puts it back), a '#' in\n"
-    "a comment a blank, one in a string %23.\n"
+    "a comment a blank, one in a string %23; a 2.x or 3.x scene's every directive\n"
+    "with % for its #, which zelvorink-adapt puts back in the frames, writing\n"
+    "zelvorink's vectors <0.000 1.000 -2.000> with commas (1.0's meaning).\n"
     "Exit status 0, or 2 for bad usage, a file that cannot be read, found or\n"
     "written, or a construct that cannot be adapted; then nothing is written.\n";
 
@@ -129,21 +134,31 @@ int Print_summary(const std::string& summary) {
   return 0;
 }
 
-// The summary's lines on the languages of the files; a template of a DKB
-// file is still in DKB's language (its frames are translated).
-std::string Language_lines(const std::vector<Scene_language>& languages, bool templates) {
+// The summary's lines on the languages of the files, with the files' names
+// where they are not all of one; a template of a DKB file is still in DKB's
+// language (its frames are translated).
+std::string Language_lines(const std::vector<Scene_language>& languages, const std::vector<std::string>& names,
+                           bool templates) {
   static const char* const what[] = {
-      " in POV-Ray 1.0", " in DKB 2.12 (translated into POV-Ray 1.0)",
-      " in neither DKB 2.12 nor POV-Ray 1.0 (taken as POV-Ray 1.0)", " of blanks and comments only"};
+      " in POV-Ray 1.0", " in DKB 2.12 (translated into POV-Ray 1.0)", " in POV-Ray 2.x", " in POV-Ray 3.x",
+      " in no known scene language (neither DKB 2.12 nor POV-Ray 1.0, 2.x or 3.x: taken as POV-Ray 1.0)",
+      " of blanks and comments only"};
   static_assert(sizeof what / sizeof *what == LANGUAGE_COUNT, "a line for every language");
   std::string lines;
+  int kinds = 0;
+  for (int l = 0; l < LANGUAGE_COUNT; l++)
+    if (l != LANGUAGE_EMPTY) kinds += std::count(languages.begin(), languages.end(), static_cast<Scene_language>(l)) > 0;
   for (int l = 0; l < LANGUAGE_COUNT; l++) {
     long n = 0;
-    for (Scene_language language : languages) n += language == l;
+    std::string which;
+    for (std::size_t i = 0; i < languages.size(); i++) {
+      if (languages[i] != l) continue;
+      which += (n++ ? ", " : ": ") + names[i];
+    }
     const char* line =
         templates && l == LANGUAGE_DKB212 ? " in DKB 2.12 (left in DKB's language: zelvorink-adapt translates its frames)"
                                           : what[l];
-    if (n > 0) lines += Plural(n, "file", "files") + line + "\n";
+    if (n > 0) lines += Plural(n, "file", "files") + line + (kinds > 1 ? which : std::string()) + "\n";
   }
   return lines;
 }
@@ -208,13 +223,16 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   std::string why;
   bool ok = true;
   std::vector<Scene_language> languages;
+  std::vector<std::string> names;
   long includes = static_cast<long>(r->files.size() - o.files.size()), pictures = 0;
   long made_png[PICTURE_DUMP + 1] = {};
-  for (Run_file& f : r->files) {
+  for (std::size_t i = 0; i < r->files.size(); i++) {
+    Run_file& f = r->files[i];
     r->adapt.targets = f.targets;
-    std::string copy = Adapt_file(f.text, &r->adapt);
+    std::string copy = Adapt_file(f.text, &r->adapt, f.language, i >= o.files.size() && f.inherits);
     std::string().swap(f.text);
     languages.push_back(f.language);
+    names.push_back(f.name);
     if (!Write_new(made, f.name, copy, &why)) {
       ok = false;
       Fail(o.out + "/" + f.name, why);
@@ -236,7 +254,7 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   int status = Finish(made, ok);
   if (status == 0 && !o.inputs.empty()) status = Write_inputs(o.inputs, *r, o.files.size());
   if (status != 0) return status;
-  std::string summary = Language_lines(languages, false);
+  std::string summary = Language_lines(languages, names, false);
   if (includes > 0) summary += Plural(includes, "include file", "include files") + " of the scenes adapted beside the copies\n";
   if (!r->library_names.empty())
     summary += Plural(static_cast<long>(r->library_names.size()), "file", "files") + " of POV-Ray's own named (" +
@@ -256,6 +274,7 @@ int Template_copies(const Options& o, New_files* made) {
   };
   std::vector<Copy> copies;
   std::vector<Scene_language> languages;
+  std::vector<std::string> names;
   std::vector<Change_count> total;
   std::vector<std::string> inputs = o.files;
   bool ok = true;
@@ -269,6 +288,7 @@ int Template_copies(const Options& o, New_files* made) {
     for (const Template_problem& p : problems) Report_at(path, text, p.offset, p.message);
     ok = ok && problems.empty();
     languages.push_back(Scene_language_of(text));
+    names.push_back(Base_name(path));
     Add_template_changes(changes, &total);
     copies.push_back({Base_name(path), std::move(copy)});
   }
@@ -289,7 +309,7 @@ int Template_copies(const Options& o, New_files* made) {
   }
   int status = Finish(made, ok);
   if (status != 0) return status;
-  return Print_summary(Language_lines(languages, true) + Summary_text(total));
+  return Print_summary(Language_lines(languages, names, true) + Summary_text(total));
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ bool Find_named_file(const std::string& written, const std::string& beside, cons
   for (std::size_t f = 0; f < folders.size(); f++) {
     bool library = !places.library.empty() && f + 1 == folders.size();
     std::vector<std::vector<std::string>> tries = forms;
-    if (library && forms[0].size() == 1 && Same_ignoring_case(forms[0][0], "stones.inc"))
+    if (library && places.old_stones && forms[0].size() == 1 && Same_ignoring_case(forms[0][0], "stones.inc"))
       tries.insert(tries.begin(), std::vector<std::string>{"stoneold.inc"});
     for (const std::vector<std::string>& parts : tries) {
       fs::path path;

@@ -24,6 +24,7 @@
 struct Search_places {
   std::vector<std::string> folders;
   std::string library;
+  bool old_stones = true;  // 1.0's stones.inc is found as the library's stoneold.inc (not for 2.x and 3.x)
 };
 
 /// POV-Ray 3.7's own include folder on this machine: the environment's

@@ -597,6 +597,8 @@ bool Starts_statement(const Scene_edit& e, std::size_t p) {
          Is_shape_word(w) || Is_csg_word(w) || Is_mark(e, p, '#');
 }
 
+}  // namespace
+
 // A file name in the copy becomes the name of the file found for it.
 void Adapt_file_name(Scene_edit* e, Adapt_run* run, std::size_t p) {
   std::string type;
@@ -613,8 +615,6 @@ void Adapt_file_name(Scene_edit* e, Adapt_run* run, std::size_t p) {
     Count(run, type == "iff" ? CHANGE_IFF : CHANGE_DUMP);
   }
 }
-
-}  // namespace
 
 // 1.0 skipped every ";"; 3.7 takes one only at the end of a declaration or
 // of #version (#declare R = 1;), so the others become blanks.

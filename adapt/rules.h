@@ -57,6 +57,7 @@ struct Adapt_run {
   std::map<std::string, Bound_value> values;    // declared objects of the run, for the bounds
   std::set<std::string> bound_names;            // names in a bounded_by or clipped_by
   std::map<std::string, std::string> twins;     // declared object -> its copy without textures, for the bounds
+  std::vector<long> later;                      // per kind of change of a 2.x or 3.x file (adapt/later.h)
 };
 
 /// First pass: the declared objects of a file, and the names in its bounds.
@@ -91,6 +92,10 @@ std::string Close_open_comment(std::string copy, Adapt_run* run);
 
 /// "#version 1.0;" in front, unless the file sets a version itself.
 void Put_version(Scene_edit* e, Adapt_run* run);
+
+/// A file name at p (a string after include, gif, ...) becomes the name of
+/// the file found for it (run->targets).
+void Adapt_file_name(Scene_edit* e, Adapt_run* run, std::size_t p);
 
 /// Where the string at p names a file (an include file, a picture or a
 /// height field): whether it does, and the word before it ("include",

@@ -36,6 +36,7 @@ std::string Identity(const std::string& path) {
 }  // namespace
 
 bool Add_file(Run_files* r, const std::string& path, const std::string& name, std::size_t included_by) {
+  const Scene_language includer = included_by == NO_RUN_FILE ? LANGUAGE_COUNT : r->files[included_by].language;
   Run_file f;
   f.path = path;
   f.folder = fs::path(path).parent_path().generic_string();
@@ -46,9 +47,11 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
     return false;
   }
   if (!Is_scene_text(path, text)) return false;
-  f.language = Scene_language_of(text);
+  f.language = includer == LANGUAGE_COUNT ? Scene_language_of(text) : Included_language(text, includer);
+  f.inherits = includer != LANGUAGE_COUNT && f.language == includer && Version_in(text) < 0 &&
+               (includer == LANGUAGE_POV2 || includer == LANGUAGE_POV3);
   std::vector<Dkb_problem> problems;
-  f.text = Version1_text(text, &problems, &r->adapt);
+  f.text = Version1_text(text, &problems, &r->adapt, f.language);
   for (const Dkb_problem& p : problems) {
     // the word or mark there marked whole (a comment or a string only at its start)
     Dkb_token t = p.offset < text.size() ? Next_dkb_token(text, p.offset, false) : Dkb_token{DKB_BLANK, 0, 0, true};
@@ -219,7 +222,9 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
                "name that (png \"" + use.name + ".png\")"});
     return false;
   }
-  if (!Find_named_file(use.name, r->files[f].folder, r->places, &found, &searched, &why, Endings_of(use.type))) {
+  Search_places places = r->places;
+  places.old_stones = r->files[f].language != LANGUAGE_POV2 && r->files[f].language != LANGUAGE_POV3;
+  if (!Find_named_file(use.name, r->files[f].folder, places, &found, &searched, &why, Endings_of(use.type))) {
     std::string message = why.empty() ? "the " + what + " is not there; searched: " : "the " + what + ": " + why;
     for (std::size_t i = 0; why.empty() && i < searched.size(); i++) message += (i ? ", " : "") + searched[i];
     std::vector<std::string> notes;

@@ -23,6 +23,7 @@ struct Run_file {
   std::string folder;  // where the files it names are looked for first
   std::string name;    // its copy's
   Scene_language language;
+  bool inherits = false;  // an include file read in its includer's 2.x or 3.x version
   std::string text;    // in the 1.0 language
   std::string original;  // a DKB file's own text, for its messages (else empty)
   std::vector<File_name_use> uses;
@@ -80,9 +81,10 @@ void Warn_of_open_ends(const Run_file& f);
 /// or one from which the includes lead to f.
 void Warn_of_self_include(const Run_files& r, std::size_t f, std::size_t g, const File_name_use& use);
 
-/// Reads a file of the run (once) into the 1.0 language and learns it
-/// (`included_by`: the file that names it, none for a file given); false
-/// after saying why not.
+/// Reads a file of the run (once) into the 1.0 language (a 2.x or 3.x file:
+/// into its own) and learns it (`included_by`: the file that names it, none
+/// for a file given; an include file is read in its includer's language
+/// where it sets none itself); false after saying why not.
 bool Add_file(Run_files* r, const std::string& path, const std::string& name, std::size_t included_by = NO_RUN_FILE);
 
 /// Finds every file named by a file of the run, the files found in turn

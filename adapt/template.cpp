@@ -10,6 +10,7 @@ namespace {
 // ORDER TEMPLATE
 enum Template_change {
   TEMPLATE_INCLUDE, TEMPLATE_DECLARE, TEMPLATE_OTHER, TEMPLATE_COMMENT, TEMPLATE_STRING,
+  TEMPLATE_MARK, TEMPLATE_LATER_HASH, TEMPLATE_LATER_QUOTED,
   TEMPLATE_COUNT
 };
 
@@ -20,6 +21,9 @@ const char* const Template_change_text[TEMPLATE_COUNT] = {
     "#version, #default or #max_trace_level -> without # (as before POV-Ray 3.0)",
     "# in a comment -> blank",
     "# in a string -> %23 (zelvorink-adapt finds the file by its own name)",
+    "template mark put in front (a comment: the scene's language, for zelvorink-adapt)",
+    "# of a directive -> % (zelvorink-adapt puts the # back)",
+    "# or % in a comment or string -> %23 or %25 (zelvorink-adapt puts them back)",
 };
 
 // The directives whose "#" a template leaves out: the ones of POV-Ray 1.0
@@ -47,7 +51,8 @@ bool Is_kind(const std::vector<Scene_token>& next, std::size_t i, Scene_token_ki
 
 // Why the directive whose "#" ends at `after` (at `depth` braces) cannot
 // lose its "#", or "" when it can; its word in *word.
-std::string Hash_problem(const std::string& text, std::size_t after, std::size_t depth, std::string* word) {
+std::string Hash_problem(const std::string& text, std::size_t after, std::size_t depth, bool version_declared,
+                         std::string* word) {
   std::vector<Scene_token> next = Next_tokens(text, after, 3);
   if (!Is_kind(next, 0, SCENE_WORD))
     return "a '#' that marks no directive: zelvorink would read it as the mark of a value; "
@@ -69,6 +74,8 @@ std::string Hash_problem(const std::string& text, std::size_t after, std::size_t
     return "'#declare' without 'NAME =': zelvorink-adapt could not put its '#' back";
   if (*word == "version" && !Is_kind(next, 1, SCENE_NUMBER))
     return "'#version' without its number: zelvorink-adapt could not put its '#' back";
+  if (*word == "version" && version_declared)
+    return "'#version' in a file that declares a name 'version': zelvorink-adapt could not tell the two apart";
   return std::string();
 }
 
@@ -103,6 +110,16 @@ std::string Dkb_template_text(const std::string& text, long count[]) {
 // A file in POV-Ray 1.0's language: its directives lose their "#" where the
 // adapter can put it back, and a "#" in a comment or a string is made harmless.
 std::string Version1_template_text(const std::string& text, long count[], std::vector<Template_problem>* problems) {
+  bool version_declared = false;
+  std::string before;
+  for (std::size_t at = 0; at < text.size() && !version_declared;) {
+    Scene_token t = Next_scene_token(text, at);
+    at += t.length;
+    if (Is_trivia(t)) continue;
+    std::string word = t.kind == SCENE_WORD ? text.substr(t.start, t.length) : std::string();
+    version_declared = before == "declare" && word == "version";
+    before = word;
+  }
   std::string out;
   out.reserve(text.size() + 16);
   std::size_t depth = 0;
@@ -121,13 +138,58 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
       continue;
     }
     std::string word;
-    std::string problem = Hash_problem(text, at, depth, &word);
+    std::string problem = Hash_problem(text, at, depth, version_declared, &word);
     if (!problem.empty()) {
       if (problems) problems->push_back({t.start, problem});
       out += '#';
       continue;
     }
     count[word == "include" ? TEMPLATE_INCLUDE : word == "declare" ? TEMPLATE_DECLARE : TEMPLATE_OTHER]++;
+    // a word just before keeps apart from the directive's ("bounded#version")
+    char last = out.empty() ? ' ' : out.back();
+    if ((last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9') || last == '_')
+      out += ' ';
+  }
+  return out;
+}
+
+// A file in the language of POV-Ray 2.x or 3.x: the mark of its language in
+// front (after a byte order mark), every "#" outside comments and strings a
+// "%" (which the language has no use for; a "%" there "%25"), and in its
+// comments and strings "#" and "%" written "%23" and "%25", so that all of
+// it comes back as it was (adapt/later.h). A template already is one: only a "#" that was
+// written into it since is made so.
+std::string Later_template_text(const std::string& text, Scene_language language, long count[]) {
+  bool marked = Template_language(text) != LANGUAGE_COUNT;
+  std::string out;
+  out.reserve(text.size() + text.size() / 32 + 64);
+  std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  out.append(text, 0, at);
+  if (!marked) {
+    out += Template_mark(language) + " ";
+    count[TEMPLATE_MARK]++;
+  }
+  while (at < text.size()) {
+    Scene_token t = Next_scene_token(text, at);
+    at += t.length;
+    if (t.kind == SCENE_COMMENT || t.kind == SCENE_STRING) {
+      for (std::size_t k = t.start; k < at; k++) {
+        if (text[k] != '#' && (text[k] != '%' || marked)) {
+          out += text[k];
+          continue;
+        }
+        out += text[k] == '#' ? "%23" : "%25";
+        count[TEMPLATE_LATER_QUOTED]++;
+      }
+    } else if (t.kind == SCENE_MARK && text[t.start] == '#') {
+      out += '%';
+      count[TEMPLATE_LATER_HASH]++;
+    } else if (t.kind == SCENE_MARK && text[t.start] == '%' && !marked) {
+      out += "%25";  // the language has no use for it: made so that it comes back as it is
+      count[TEMPLATE_LATER_QUOTED]++;
+    } else {
+      out.append(text, t.start, t.length);
+    }
   }
   return out;
 }
@@ -137,8 +199,11 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
 std::string Template_text(const std::string& text, std::vector<Change_count>* changes,
                           std::vector<Template_problem>* problems) {
   long count[TEMPLATE_COUNT] = {};
-  std::string out = Scene_language_of(text) == LANGUAGE_DKB212 ? Dkb_template_text(text, count)
-                                                                : Version1_template_text(text, count, problems);
+  Scene_language language = Scene_language_of(text);
+  std::string out = language == LANGUAGE_DKB212 ? Dkb_template_text(text, count)
+                    : language == LANGUAGE_POV2 || language == LANGUAGE_POV3
+                        ? Later_template_text(text, language, count)
+                        : Version1_template_text(text, count, problems);
   if (changes) {
     changes->clear();
     for (int c = 0; c < TEMPLATE_COUNT; c++)

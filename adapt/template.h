@@ -5,7 +5,9 @@
 // the frames are rendered); a "#" in a comment becomes a blank and one in a
 // string "%23" (zelvorink-adapt finds such a file under its own name).
 // Nothing else changes: a DKB 2.12 file stays in DKB's language (its frames
-// are translated when they are adapted), cut by DKB's rules.
+// are translated when they are adapted), cut by DKB's rules. A scene of
+// POV-Ray 2.x or 3.x keeps all its directives: each "#" becomes "%", and
+// the frames are taken back into the scene's language (adapt/later.h).
 #ifndef ZELVORINK_ADAPT_TEMPLATE_H
 #define ZELVORINK_ADAPT_TEMPLATE_H
 
@@ -21,8 +23,7 @@ struct Template_problem {
   std::string message;
 };
 
-/// The template copy of a scene file (POV-Ray 1.0's language or DKB
-/// 2.12's), the changes made, and what could not be done (the copy is not
+/// The template copy of a scene file (in any language), the changes made, and what could not be done (the copy is not
 /// to be written then).
 std::string Template_text(const std::string& text, std::vector<Change_count>* changes,
                           std::vector<Template_problem>* problems);

@@ -369,11 +369,13 @@ class Adapt_table : public testing::TestWithParam<Adapt_case> {};
 TEST_P(Adapt_table, TextAndSummary) {
   const Adapt_case& c = GetParam();
   std::vector<Change_count> changes;
-  std::string out = Adapt_text(c.in, &changes);
+  // the scenes of this table are read as 1.0's (some hold words or marks
+  // that tell a scene of later versions)
+  std::string out = Adapt_text(c.in, &changes, LANGUAGE_POV10);
   EXPECT_EQ(out, VERSION + c.out);
   EXPECT_EQ(Summary_text(changes), c.summary + VERSION_LINE);
   EXPECT_EQ(Lines(out), Lines(c.in)) << "a line added or removed";
-  // a copy adapted again is the same copy
+  // a copy adapted again is the same copy, and 1.0's
   std::vector<Change_count> again;
   EXPECT_EQ(Adapt_text(out, &again), out);
   EXPECT_EQ(Summary_text(again), "");
@@ -491,6 +493,9 @@ const std::vector<Adapt_case> Template_cases = {
     {"Directives", "#include \"colors.inc\"\n#declare R = 1;\n# declare S = texture { T }\nobject { A }\n",
      "include \"colors.inc\"\ndeclare R = 1;\n declare S = texture { T }\nobject { A }\n",
      "1 #include -> include " + KEPT_HASH + "2 #declare -> declare " + KEPT_HASH},
+    // a word right before a directive stays apart from it
+    {"DirectiveRightAfterAWord", "object { A } Ball#include \"b.inc\"\n", "object { A } Ball include \"b.inc\"\n",
+     "1 #include -> include " + KEPT_HASH},
     {"IncludeInsideABlock", "object { #include \"part.inc\" }\n", "object { include \"part.inc\" }\n",
      "1 #include -> include " + KEPT_HASH},
     {"OlderDirectives", "#version 1.0;\n#default { texture { T } }\n#max_trace_level 5\n",
@@ -540,12 +545,15 @@ const std::string LATER = " is a directive of later POV-Ray versions, which alwa
 
 TEST(Template, WhatCannotLoseItsHash) {
   const std::vector<Template_problem_case> cases = {
-      {"LaterDirective", "object { A }\n#local X = 1;\n", 13, "'#local'" + LATER},
+      // a 3.x scene keeps its directives; one that says it is 1.0's cannot
+      {"LaterDirective", "#version 1.0;\nobject { A }\n#local X = 1;\n", 27, "'#local'" + LATER},
       {"DeclareInABlock", "object { #declare X = 1; }\n", 9,
        "'#declare' inside a block: zelvorink-adapt puts the '#' back only where a statement stands"},
       {"DeclareWithoutAName", "#declare = 1\n", 0, "'#declare' without 'NAME =': zelvorink-adapt could not put its '#' back"},
       {"IncludeOfAName", "#include Name\n", 0,
        "'#include' without a file name in quotes: zelvorink-adapt could not put its '#' back"},
+      {"VersionOfAFileThatDeclaresVersion", "declare version = 1\n#version 1.0;\n", 20,
+       "'#version' in a file that declares a name 'version': zelvorink-adapt could not tell the two apart"},
       {"VersionWithoutItsNumber", "#version V;\n", 0, "'#version' without its number: zelvorink-adapt could not put its '#' back"},
       {"HashAlone", "object { A } # 1\n", 13,
        "a '#' that marks no directive: zelvorink would read it as the mark of a value; a template holds no '#' but "
@@ -635,8 +643,10 @@ TEST(AdaptCommand, NothingToChangeButTheVersion) {
   Write_file("words.inc", "Ball 1 2\n");
   Command_result r = Adapt_command("out plain.pov empty.inc words.inc");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "1 file in POV-Ray 1.0\n1 file in neither DKB 2.12 nor POV-Ray 1.0 (taken as POV-Ray 1.0)\n"
-                   "1 file of blanks and comments only\n3 #version 1.0; put in front\n");
+  // (by name where they differ; a file of comments only is in any language)
+  EXPECT_EQ(r.out, "1 file in POV-Ray 1.0: plain.pov\n1 file in no known scene language (neither DKB 2.12 nor POV-Ray "
+                   "1.0, 2.x or 3.x: taken as POV-Ray 1.0): words.inc\n"
+                   "1 file of blanks and comments only: empty.inc\n3 #version 1.0; put in front\n");
   EXPECT_EQ(Read_file("out/plain.pov"), VERSION + "object { sphere { <0 0 0> 1 } }\n");
   EXPECT_EQ(Read_file("out/words.inc"), VERSION + "Ball 1 2\n");
 }
@@ -745,15 +755,15 @@ const std::vector<Files_case> Files_cases = {
      "1 colour items before a colour name -> comment (1.0's name set the whole colour, 3.7 takes it first only)\n"
      "1 #version 1.0; put in front\n"},
     // POV-Ray 3.7 puts the ending of the kind after a name that names no file as written
-    {"FontOfPovraysOwnAndIncludeWithoutTheirEndings",
-     {{"s/scene.pov", "include \"parts\"\nobject { text { ttf \"Cyrvetic\" \"Hi\" 1, 0 } }\n"},
-      {"s/parts.inc", "declare Part = sphere { <0 0 0> 1 }\n"}, {"povray-include/cyrvetic.ttf", "TTF"}},
+    {"FontOfPovraysOwnAndIncludeWithoutTheirEndings",  // text came with POV-Ray 3.0
+     {{"s/scene.pov", "#include \"parts\"\nobject { text { ttf \"Cyrvetic\" \"Hi\" 1, 0 } }\n"},
+      {"s/parts.inc", "#declare Part = sphere { <0, 0, 0>, 1 }\n"}, {"povray-include/cyrvetic.ttf", "TTF"}},
      "out s/scene.pov",
-     {{"scene.pov", VERSION + "#include \"parts.inc\"\nobject { text { ttf \"cyrvetic.ttf\" \"Hi\" 1, 0 } }\n"},
-      {"parts.inc", VERSION + "#declare Part = sphere { <0 0 0> 1 }\n"}},
-     "2 files in POV-Ray 1.0\n1 include file" + OF_SCENES + "1 file of POV-Ray's own named (povray-include)\n"
-     "1 declare -> #declare\n1 include -> #include\n2 file name -> the name of the file found\n"
-     "2 #version 1.0; put in front\n"},
+     {{"scene.pov", "#version 3.62; #include \"parts.inc\"\nobject { text { ttf \"cyrvetic.ttf\" \"Hi\" 1, 0 } }\n"},
+      {"parts.inc", "#declare Part = sphere { <0, 0, 0>, 1 }\n"}},
+     "2 files in POV-Ray 3.x\n1 include file" + OF_SCENES + "1 file of POV-Ray's own named (povray-include)\n"
+     "2 file name -> the name of the file found\n"
+     "1 #version 3.62; put in front (what POV-Ray 3.7 takes a scene without #version for)\n"},
     // DKB 2.12's include file declares a shape with a texture, the scene bounds an object by it
     {"DkbBoundByATexturedShapeOfAnIncludeFile",
      {{"s/scene.dat", "INCLUDE \"shapes.dat\"\nOBJECT SPHERE <0 0 0> 1.5 END_SPHERE\n"
@@ -776,6 +786,43 @@ const std::vector<Files_case> Files_cases = {
      {{"scene.pov", VERSION + "#include \"stones.inc\"\n"}, {"stones.inc", VERSION + "#declare Stone1 = texture { color red 1 }\n"}},
      "2 files in POV-Ray 1.0\n1 include file" + OF_SCENES + "1 declare -> #declare\n1 include -> #include\n"
      "2 #version 1.0; put in front\n"},
+    // an include file is read in the version of the scene that includes it, unless it sets its own
+    {"A3xSceneAndItsInclude",
+     {{"s/scene.pov", "#version 3.7;\n#include \"Parts.inc\"\nobject { Part }\n"},
+      {"s/parts.inc", "declare Part = sphere { <0 0 0> 1 }\n"}},
+     "out s/scene.pov",
+     {{"scene.pov", "#version 3.7;\n#include \"parts.inc\"\nobject { Part }\n"},
+      {"parts.inc", "declare Part = sphere { <0 0 0> 1 }\n"}},
+     "2 files in POV-Ray 3.x\n1 include file" + OF_SCENES + "1 file name -> the name of the file found\n"},
+    {"A2xSceneAndItsInclude",
+     {{"s/scene.pov", "include \"parts.inc\"\ncamera { location <0, 0, -5> }\nobject { Part }\n"},
+      {"s/parts.inc", "declare Part = sphere { <0 0 0> 1 }\n"}},
+     "out s/scene.pov",
+     {{"scene.pov", "#version 2.0; #include \"parts.inc\"\ncamera { location <0, 0, -5> }\nobject { Part }\n"},
+      {"parts.inc", "#declare Part = sphere { <0 0 0> 1 }\n"}},
+     "2 files in POV-Ray 2.x\n1 include file" + OF_SCENES + "1 declare -> #declare\n1 include -> #include\n"
+     "1 #version 2.0; put in front\n"},
+    // POV-Ray 3.7's own stones.inc is a 3.x scene's (3.7's stoneold.inc holds 1.0's stones)
+    {"A3xScenesStones",
+     {{"s/scene.pov", "#version 3.7;\n#include \"stones.inc\"\nplane { y, 0 texture { T_Stone1 } }\n"},
+      {"povray-include/stones.inc", "#declare T_Stone1 = texture { pigment { rgb 1 } }\n"},
+      {"povray-include/stoneold.inc", "#declare Stone1 = texture { pigment { rgb 1 } }\n"}},
+     "out s/scene.pov",
+     {{"scene.pov", "#version 3.7;\n#include \"stones.inc\"\nplane { y, 0 texture { T_Stone1 } }\n"}},
+     "1 file in POV-Ray 3.x\n1 file of POV-Ray's own named (povray-include)\n"},
+    // a frame of a 3.x template: its directives back, zelvorink's vector with commas, its include found
+    {"AFrameOfA3xTemplate",
+     {{"f/ANM0.DAT", "/* zelvorink-adapt --template: a POV-Ray 3.x scene, % before each directive */ "
+                     "%include \"parts.inc\"\r\ncamera { location <0.000 2.000 -5.000> }\r\n// row %231\r\n"},
+      {"f/parts.inc", "#declare Part = sphere { <0, 0, 0>, 1 }\n"}},
+     "out f/ANM0.DAT",
+     {{"ANM0.DAT", "#version 3.62; #include \"parts.inc\"\r\ncamera { location <0.000, 2.000, -5.000> }\r\n// row #1\r\n"},
+      {"parts.inc", "#declare Part = sphere { <0, 0, 0>, 1 }\n"}},
+     "2 files in POV-Ray 3.x\n1 include file" + OF_SCENES +
+         "2 % -> # (a frame of a 2.x or 3.x template: its directives, comments and strings as in the scene)\n"
+         "1 vector of numbers -> commas between them (zelvorink's <0.000 2.000 -5.000>: 2.0 and later read "
+         "\"2.000 -5.000\" as a subtraction)\n"
+         "1 #version 3.62; put in front (what POV-Ray 3.7 takes a scene without #version for)\n"},
     {"AHashOfATemplate",
      {{"s/scene.pov", "object { height_field { gif \"hill%231.gif\" } }\n"}, {"s/hill#1.gif", "GIF87a"}},
      "out s/scene.pov",
@@ -844,8 +891,8 @@ TEST(AdaptCommand, TemplateCopies) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   // a DKB scene's template is still DKB's: its frames are translated when they are adapted
-  EXPECT_EQ(r.out, "2 files in POV-Ray 1.0\n1 file in DKB 2.12 (left in DKB's language: zelvorink-adapt translates its "
-                   "frames)\n1 #include -> include " + KEPT_HASH + "1 #declare -> declare " + KEPT_HASH +
+  EXPECT_EQ(r.out, "2 files in POV-Ray 1.0: other.pov, scene.pov\n1 file in DKB 2.12 (left in DKB's language: "
+                   "zelvorink-adapt translates its frames): ball.dat\n1 #include -> include " + KEPT_HASH + "1 #declare -> declare " + KEPT_HASH +
                        "2 # in a comment -> blank\n");
   EXPECT_EQ(Read_file("out/scene.pov"), "include \"parts.inc\"\r\ndeclare R = 2;\r\nobject { Part scale R }\r\n");
   EXPECT_EQ(Read_file("out/other.pov"), "// Row  1\nobject { sphere { <0 0 0> 1 } }\n");
@@ -1056,9 +1103,9 @@ TEST(AdaptCommand, BadUsageAndFilesThatCannotBeUsed) {
       {"TemplateOfALaterDirective",
        [] {
          Make_dir("out");
-         Write_file("s.pov", "object { A }\r\n  #while (1)\r\n");
+         Write_file("s.pov", "#version 1.0;\r\nobject { A }\r\n  #while (1)\r\n");
        },
-       "--template out s.pov", "zelvorink-adapt: s.pov:2:3: error: '#while'" + LATER + "\n  #while (1)\n  ^\n"},
+       "--template out s.pov", "zelvorink-adapt: s.pov:3:3: error: '#while'" + LATER + "\n  #while (1)\n  ^\n"},
       {"StrayBraceInFrontOfAScene",  // DKB's only for a comment never closed: neither language's
        [] {
          Make_dir("out");

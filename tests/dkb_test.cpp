@@ -431,6 +431,27 @@ const std::vector<Language_case> Language_cases = {
     {"Empty", "", LANGUAGE_EMPTY},
     {"OnlyBlanksAndComments", " \r\n/* 1.0 */ // 1.0\n", LANGUAGE_EMPTY},
     {"OnlyDkbComments", "{ nothing declared yet }\r\n", LANGUAGE_DKB212},
+    // the later versions: a #version line outside the blocks, else what each version added
+    {"Pov2ByItsVersionLine", "#version 2.0\nobject { A }\n", LANGUAGE_POV2},
+    {"Pov3ByItsVersionLine", "// a scene\n#version 3.7;\nobject { A }\n", LANGUAGE_POV3},
+    {"Pov1ByItsVersionLineWhateverFollows", "#version 1.0;\nsphere { <0, 0, 0>, 1 pigment { P } }\n", LANGUAGE_POV10},
+    {"VersionInsideABlockNotRead", "object { #version 3.0 A }\n", LANGUAGE_POV10},
+    {"Pov2ByAPigment", "sphere { <0 0 0> 1 pigment { color Red } }\n", LANGUAGE_POV2},
+    {"Pov2ByAFinish", "object { A texture { finish { phong 1 } } }\n", LANGUAGE_POV2},
+    {"Pov2ByRgb", "light_source { <0 0 0> color rgb <1 1 1> }\n", LANGUAGE_POV2},
+    {"Pov2ByCommas", "sphere { <0, 0, 0> 1 texture { T } }\n", LANGUAGE_POV2},
+    {"Pov2ByAnExpression", "camera { location <0 0 -5> look_at z*0 right <4/3 0 0> }\n", LANGUAGE_POV2},
+    {"Pov2ByItsShapes", "cone { <0 0 0> 1 <0 1 0> 0 }\ntorus { 1 0.2 }\n", LANGUAGE_POV2},
+    {"Pov3ByAMacro", "#macro Ball() sphere { <0 0 0> 1 } #end\n", LANGUAGE_POV3},
+    {"Pov3ByALoop", "#declare I = 0\n#while (I < 3) #declare I = I + 1 #end\n", LANGUAGE_POV3},
+    {"Pov3ByGlobalSettings", "global_settings { assumed_gamma 1 }\nobject { A }\n", LANGUAGE_POV3},
+    {"Pov3ByAText", "text { ttf \"timrom.ttf\" \"A\" 1 0 }\n", LANGUAGE_POV3},
+    {"Pov3ByALocal", "#local R = 1;\n", LANGUAGE_POV3},
+    {"VersionZero", "texture { bozo scale pi }\n#version 0.0;\n", LANGUAGE_POV10},
+    {"VersionAfterAnEquals", "texture { bozo scale pi }\n# = version 1.0;\n", LANGUAGE_POV10},
+    {"VersionADeclaredName", "declare version = 1\nobject { A }\nversion 2.0\n", LANGUAGE_POV10},
+    {"Version1NameLikeALaterWord", "declare finish = texture { T }\nobject { A texture { finish } }\n", LANGUAGE_POV10},
+    {"DkbWithLaterWordsInItsComments", "{ #macro pigment { } , }\nOBJECT Ball END_OBJECT\n", LANGUAGE_DKB212},
 };
 
 void PrintTo(const Language_case& c, std::ostream* os) { *os << c.name; }

@@ -449,16 +449,16 @@ COLOUR_ORDER_REFERENCE = """#version 1.0;
 camera { location <0 0 -5> }
 object { plane { <0 0 1> 1 } texture { color Moss filter 0.2 ambient 1 diffuse 0 } }
 """
-FONT_SCENE = """camera { location <0 0 -4> look_at <0 0.3 0> }
-object { text { ttf "%s" "Hi" 0.2, 0 } texture { color red 1 ambient 1 diffuse 0 } translate <-0.5 0 0> }
-"""
+FONT_SCENE = """camera { location <0, 0, -4> look_at <0, 0.3, 0> }
+object { text { ttf "%s" "Hi" 0.2, 0 } pigment { color red 1 } finish { ambient 1 diffuse 0 } translate <-0.5, 0, 0> }
+"""  # text came with POV-Ray 3.0
 
 
 @pytest.mark.parametrize("files,scene,reference,said", [
     ({"scene.dat": BOUND_SCENE, "shapes.dat": BOUND_SHAPES}, "scene.dat", BOUND_REFERENCE,
      "1 declared object with a texture in bounded_by or clipped_by"),
     ({"scene.pov": COLOUR_ORDER_SCENE}, "scene.pov", COLOUR_ORDER_REFERENCE, "1 colour items before a colour name"),
-    ({"scene.pov": FONT_SCENE % "cyrvetic"}, "scene.pov", "#version 1.0;\n" + FONT_SCENE % "cyrvetic.ttf",
+    ({"scene.pov": FONT_SCENE % "cyrvetic"}, "scene.pov", FONT_SCENE % "cyrvetic.ttf",
      "1 file name -> the name of the file found"),
 ], ids=["TexturedShapeInABound", "ColourItemsBeforeAName", "FontWithoutItsEnding"])
 def test_faults_of_the_old_scenes(tmp_path, files, scene, reference, said):
