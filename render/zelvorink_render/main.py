@@ -20,7 +20,7 @@ import time
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
-from . import adapt, assemble, cli, farm as farms, folders, frames as framing, gif, jobs, povray_log, processes
+from . import adapt, assemble, cli, farm as farms, films, folders, frames as framing, jobs, povray_log, processes
 from . import programs, progress, resume
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
@@ -214,8 +214,13 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     else:
         say("rendering %d frames at %dx%d, %d at a time%s" % (len(film), opts.width, opts.height, at_once, where))
 
-    assembly = assemble.start(opts.kind, tools["ffmpeg"], opts.fps, len(film), pictures, scratch, out,
-                              opts.width, opts.height)
+    fps = opts.fps
+    if opts.kind == "gif":
+        fps, note = films.gif_rate(opts.fps)
+        if note:
+            say(note)
+    assembly = assemble.start(opts.kind, tools["ffmpeg"], fps, len(film), pictures, scratch, out,
+                              opts.width, opts.height, opts.plays)
     shown = progress.Progress(len(film), reused=len(reused))
     landing = _Landing(run.keep, pictures, scratch, entries, keys, assembly, shown)
     for number in sorted(reused):
@@ -237,12 +242,9 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         farms.clean_up(run.farm, wait=False)
 
     made = assemble.finish(assembly)
+    problem = assemble.check(opts.kind, tools.get("ffprobe"), made, len(film), opts.width, opts.height, opts.plays)
     with open(made, "rb") as f:
         data = f.read()
-    if opts.kind == "gif":
-        problem = gif.check(data, len(film), opts.width, opts.height)
-    else:
-        problem = assemble.check_mp4(tools["ffprobe"], made, len(film), opts.width, opts.height)
     if problem:
         raise Failure(Status.ASSEMBLE, "ffmpeg made a bad %s: %s" % (out, problem))
     _write_reserved(result, data)
@@ -255,7 +257,7 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     _put_in_place(run, result)
     if run.farm is not None and run.farm.cleaner is not None:
         run.farm.cleaner.join(40)
-    say("%d frames, %dx%d, written to %s" % (len(film), opts.width, opts.height, out))
+    say("%d frames, %s, written to %s" % (len(film), films.size_written(opts.kind, opts.width, opts.height), out))
     if sheet is not None:
         say("the contact sheet is %s" % sheet)
     if keep_path is not None:
