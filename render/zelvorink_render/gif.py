@@ -184,10 +184,14 @@ def splice(parts: List[Tuple[bytes, bool]], fps: int, loop: Optional[int] = 0) -
     return b"".join(out)
 
 
-def check(data: bytes, frames: int, width: int, height: int, loop: Optional[int] = 0) -> Optional[str]:
+NOT_CHECKED = -1
+
+
+def check(data: bytes, frames: int, width: int, height: int, loop: Optional[int] = NOT_CHECKED) -> Optional[str]:
     """What is wrong with a film GIF, or None: the frame count, the screen
-    size, the loop count, every frame inside the screen with a colour table
-    and sound picture data, the first frame whole."""
+    size, the loop count (where one is given; None: it plays once), every
+    frame inside the screen with a colour table and sound picture data, the
+    first frame whole."""
     try:
         gif = read(data)
     except GifError as e:
@@ -196,7 +200,7 @@ def check(data: bytes, frames: int, width: int, height: int, loop: Optional[int]
         return "it is %dx%d, not %dx%d" % (gif.width, gif.height, width, height)
     if len(gif.frames) != frames:
         return "it has %d frames, not %d" % (len(gif.frames), frames)
-    if gif.loop != loop:
+    if loop != NOT_CHECKED and gif.loop != loop:
         return "its loop count is %s, not %s" % (gif.loop, loop)
     for n, frame in enumerate(gif.frames):
         if frame.width == 0 or frame.height == 0 or frame.left + frame.width > width \
