@@ -20,7 +20,8 @@ KINDS = {
     "apng": (".apng", "an APNG", 99999),
 }
 LOOPING = ("gif", "apng", "webp")
-MOST_PLAYS = 65535  # a GIF's and a WebP's loop counts are 16-bit numbers
+MOST_PLAYS = 65535
+EXACT_GIF_RATES = (1, 2, 4, 5, 10, 20, 25, 50)  # 100 / a whole number of hundredths, at least 2  # a GIF's and a WebP's loop counts are 16-bit numbers
 
 
 def kind_of(name: str) -> Optional[str]:
@@ -78,11 +79,9 @@ def gif_rate(fps: int) -> Tuple[int, Optional[str]]:
                     "shows %d" % (fps, fps))
     if 100 % fps == 0:
         return fps, None
-    short, long_ = 100 // fps, 100 // fps + 1
-    exact = [str(r) for r in (1, 2, 4, 5, 10, 20, 25, 50)]
-    return fps, ("a GIF's delays are whole hundredths of a second: %d frames a second play as delays of %d and %d "
-                 "hundredths in turn (%s or %s a second are exact)" % (fps, short, long_, ", ".join(exact[:-1]),
-                                                                      exact[-1]))
+    return fps, ("a GIF's delays are whole hundredths of a second: %d frames a second play as %d and %d "
+                 "hundredths in turn (exact: -r %s)" % (fps, 100 // fps, 100 // fps + 1,
+                                                         ", ".join(str(r) for r in EXACT_GIF_RATES)))
 
 
 # --- APNG ---------------------------------------------------------------------

@@ -38,6 +38,7 @@ def test_every_example_renders(user, desc):
     files = frame_files(user, desc)
     ran = user.run("-s", "64x48", desc)
     assert ran.status == 0, ran.err
+    assert "Warning" not in ran.err and "warnings" not in ran.err
     gif = user.home / (desc.stem + ".gif")
     assert ran.out == "%s\n" % gif
     frames = gif_frames_gray(gif, 64, 48)

@@ -135,11 +135,18 @@ def test_a_failing_adapter_stops_the_run(parts, says, passed_on):
 
 def test_povrays_warnings_folded(parts):
     ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", "--no-adapt",
-                    env={"WARN": "Found 'color' that should be in 'pigment'"})
+                    env={"WARN": "Camera vectors are not perpendicular."})
     assert ran.status == 0, ran.err
     assert ("zelvorink-render: POV-Ray's warnings (the number of frames that gave each):\n"
-            "    4 x line 3: Parse Warning: Found 'color' that should be in 'pigment' that goes on here.\n"
+            "    4 x line 3: Parse Warning: Camera vectors are not perpendicular. that goes on here.\n"
             "zelvorink-render: 4 frames, 80x60, written to %s\n" % (parts.home / "ok.gif")) in ran.err
+
+
+def test_the_notes_of_every_1_0_scene_are_left_out(parts):
+    ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", "--no-adapt",
+                    env={"WARN": "Found 'color' that should be in 'pigment' statement."})
+    assert ran.status == 0, ran.err
+    assert "Warning" not in ran.err and "warnings" not in ran.err
 
 
 def test_an_mp4_of_odd_size_padded_to_even(parts):
@@ -192,8 +199,8 @@ def test_the_loop_count_means_the_same_for_every_film(parts, kind, loop, plays):
 
 @pytest.mark.parametrize("rate,delays,said", [
     ("25", [4, 4, 4], None),
-    ("24", [4, 4, 5, 4, 4], "a GIF's delays are whole hundredths of a second: 24 frames a second play as delays of "
-     "4 and 5 hundredths in turn (1, 2, 4, 5, 10, 20, 25 or 50 a second are exact)"),
+    ("24", [4, 4, 5, 4, 4], "a GIF's delays are whole hundredths of a second: 24 frames a second play as 4 and 5 "
+     "hundredths in turn (exact: -r 1, 2, 4, 5, 10, 20, 25, 50)"),
     ("60", [2, 2, 2], "a GIF cannot show 60 frames a second (its delays are whole hundredths of a second, and "
      "browsers show a delay of 1 hundredth as 10): it is made at 50; -o FILM.webp or FILM.apng shows 60"),
 ])
@@ -204,7 +211,7 @@ def test_a_frame_rate_a_gif_cannot_show_is_said(parts, rate, delays, said):
     assert ran.status == 0, ran.err
     shown = [struct.unpack("<H", f.control[1:3])[0] for f in gif.read((parts.home / "ok.gif").read_bytes()).frames]
     assert shown[:len(delays)] == delays and len(shown) == 7
-    assert ("delays" in ran.err) == (said is not None)
+    assert ("hundredths" in ran.err) == (said is not None)
     if said:
         assert "zelvorink-render: %s\n" % said in ran.err
 
