@@ -10,9 +10,11 @@ import re
 from dataclasses import dataclass
 from typing import List
 
-from . import processes
+from . import disk, folders, processes
 from .errors import Failure, Status
 
+# zelvorink's codes for a frame file or its work file that cannot be written
+CANNOT_WRITE = (8, 11)
 NUMBER = re.compile(rb"[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?")
 
 
@@ -70,6 +72,8 @@ def make(zelvorink: str, descriptions: List[str], scratch: str) -> List[Frame]:
         except OSError as e:
             raise Failure(Status.SCRATCH, "cannot write in the scratch folder %s: %s" % (scratch, e.strerror))
         ran = processes.run([zelvorink, description], cwd=folder, stderr=None)
+        if ran.status in CANNOT_WRITE and disk.full(folder):
+            raise folders.full_disk(folder, "the frame files of %s" % part_name(descriptions, part), Status.SCRATCH)
         if ran.status != 0:
             lines = show_console(ran.out)
             if ran.status > 15:

@@ -351,10 +351,10 @@ def test_full_result_folder_keeps_the_earlier_result(ok):
 
 def test_full_scratch_disk_before_the_frames(ok):
     p = small_disk(ok, "16k", ok.scratch, [str(RENDER), "-s", "80x60", "ok.dat"])
-    assert p.returncode == 11
+    assert p.returncode == 74
     err = p.stderr.decode()
-    assert "zelvorink-render: zelvorink stopped with status 11 on %s:\n FEHLER 11 - Kann Scenendatei nicht" \
-           % (ok.home / "ok.dat") in err
+    assert "zelvorink-render: the disk is full: no room for the frame files of %s in " % (ok.home / "ok.dat") in err
+    assert "FEHLER" not in err
 
 
 def test_full_scratch_disk_while_rendering_names_the_disk(ok):
