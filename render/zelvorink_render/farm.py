@@ -30,7 +30,7 @@ import threading
 from dataclasses import dataclass
 from typing import Dict, List, Optional, Tuple
 
-from . import processes
+from . import povray_version, processes
 from .errors import Failure, Status, Stopped
 from .frames import Frame
 from .jobs import Result, picture_problem
@@ -219,7 +219,13 @@ def _version_line(version: bytes) -> str:
 
 
 def _check_renderer(farm: Farm, host: str, version: Optional[bytes]) -> Optional[Failure]:
-    if version is None or farm.mixed:
+    if version is None:
+        return None
+    why = povray_version.problem(version.decode("utf-8", "replace"))
+    if why:
+        return Failure(Status.MISSING, "the povray of %s %s; zelvorink-render renders with POV-Ray 3.7 or 3.8 "
+                       "(+MV1.0, +WT1)" % (host, why))
+    if farm.mixed:
         return None
     if farm.renderer is None:
         farm.renderer = (host, version)

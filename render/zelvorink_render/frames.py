@@ -10,7 +10,7 @@ import re
 from dataclasses import dataclass
 from typing import List
 
-from . import disk, folders, processes
+from . import disk, folders, frame_errors, processes
 from .errors import Failure, Status
 
 # zelvorink's codes for a frame file or its work file that cannot be written
@@ -23,6 +23,7 @@ class Frame:
     number: int  # in the film
     part: int  # from 1
     in_part: int  # the frame file ANM<in_part>.DAT of its part
+    template_line: int = 0  # the line of its description that its line 0 would be (END_ANIMATION's)
 
 
 def show_console(raw: bytes) -> List[str]:
@@ -90,8 +91,9 @@ def make(zelvorink: str, descriptions: List[str], scratch: str) -> List[Frame]:
             with open(os.path.join(folder, "ANM0.DAT"), "rb") as f:
                 if same_frame(f.read(), last):
                     first = 1
+        start = frame_errors.template_start(ran.out)
         for k in range(first, count):
-            frames.append(Frame(len(frames), part, k))
+            frames.append(Frame(len(frames), part, k, start))
         if count:
             with open(os.path.join(folder, "ANM%d.DAT" % (count - 1)), "rb") as f:
                 last = f.read()

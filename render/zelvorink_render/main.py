@@ -20,7 +20,8 @@ import time
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
-from . import adapt, assemble, cli, farm as farms, films, folders, frames as framing, jobs, povray_log, processes
+from . import adapt, assemble, cli, farm as farms, films, folders, frame_errors, frames as framing, jobs, povray_log
+from . import povray_version, processes
 from . import programs, progress, resume
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
@@ -180,6 +181,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     scratch = _scratch(run)
 
     film = framing.make(tools["zelvorink"], descriptions, scratch)
+    if opts.logins is None:
+        povray_version.check(tools["povray"])
     options = jobs.povray_options(opts.width, opts.height, opts.preview)
     jobs_at_once = opts.jobs or cli.default_jobs()
     if opts.logins is not None:
@@ -237,7 +240,13 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     if folded:
         say("POV-Ray's warnings (the number of frames that gave each):", *folded)
     if failed:
-        _report_failures(failed, descriptions, run.keep is not None, keep_path, shown.done)
+        first = failed[0].frame
+        explained = frame_errors.explain(failed[0].log, "ANM%d.DAT" % first.in_part, first.number,
+                                         opts.descriptions[first.part - 1], first.template_line,
+                                         os.path.join(scratch, "part%d" % first.part),
+                                         os.path.join(root, adapt.part_folder(first.part)), support.get(first.part, []),
+                                         0 < failed[0].status < 128)
+        _report_failures(failed, descriptions, run.keep is not None, keep_path, shown.done, explained)
     if run.farm is not None:
         farms.clean_up(run.farm, wait=False)
 
@@ -357,14 +366,14 @@ def _render_frames(opts, run, tools, todo, root, options, landing, logs) -> List
 
 
 def _report_failures(failed: List[jobs.Result], descriptions: List[str], kept: bool, keep_path: Optional[str],
-                     done: int) -> None:
+                     done: int, explained: dict) -> None:
     first = failed[0]
     name = framing.frame_name(first.frame, descriptions)
     on = " on %s" % first.host if first.host else ""
     lines: List[str] = []
     if first.status != 0:
         message = "povray could not render %s (%s)%s; its messages end:" % (name, povray_log.why(first.status), on)
-        lines = povray_log.tail(first.log)
+        lines = povray_log.tail("\n".join(explained["lines"]).encode())
     elif first.farm and first.picture is None:
         message = "no picture of %s came back%s (%s); the messages end:" % (
             name, " from %s" % first.host if first.host else "", first.problem)
@@ -376,6 +385,8 @@ def _report_failures(failed: List[jobs.Result], descriptions: List[str], kept: b
     more = []
     if len(failed) > 1:
         more.append("%d frames not rendered: %s" % (len(failed), " ".join(str(r.frame.number) for r in failed)))
+    if explained["kept"]:
+        more.append("the frame file that failed is kept: %s%s" % (explained["kept"], explained["beside"]))
     if kept:
         more.append("the %d rendered frames are in %s; --resume renders only the rest" % (done, keep_path))
     raise Failure(Status.RENDER, message, *lines, after=more)

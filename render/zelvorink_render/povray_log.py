@@ -62,7 +62,14 @@ def fold(logs: Iterable[Tuple[str, bytes]]) -> List[str]:
 
 
 def tail(log: bytes, lines: int = 12) -> List[str]:
-    kept = [line for line in _lines(log) if line and not any(n in line for n in NOISE)]
+    """The last lines of the messages after POV-Ray's last "==== [...]"
+    heading, without noise and the notes of every 1.0 scene."""
+    all_lines = _lines(log)
+    headings = [i for i, line in enumerate(all_lines) if line.startswith("==== [")]
+    if headings:
+        all_lines = all_lines[headings[-1] + 1:]
+    kept = [line for line in all_lines if line and not any(n in line for n in NOISE)
+            and not LANGUAGE_1_0.search(line)]
     return kept[-lines:]
 
 

@@ -62,3 +62,72 @@ def test_a_full_scratch_disk_met_by_zelvorink_names_the_disk(ok, size):
     assert not (ok.home / "ok.gif").exists()
 
 
+
+
+VERSIONS = [("POV-Ray 3.6.1", "is POV-Ray 3.6, whose options differ"),
+            ("POV-Ray 4.0.0", "is POV-Ray 4.0, whose options differ"),
+            ("Persistence of Something 2", "does not say it is POV-Ray (--version: Persistence of Something 2)")]
+
+
+@pytest.mark.parametrize("version,why", VERSIONS, ids=[v for v, _ in VERSIONS])
+def test_povrays_version_is_checked_here(ok, version, why):
+    ran = ok.run("-s", "40x30", "-o", "ok.gif", "ok.dat", "--no-adapt", env={"FAKE_VERSION": version})
+    assert ran.status == 69
+    assert ran.err == ("zelvorink-render: povray (%s) %s; zelvorink-render renders with POV-Ray 3.7 or 3.8 "
+                       "(+MV1.0, +WT1).\nOn Debian or Ubuntu install it with:\n    sudo apt-get install povray\n"
+                       "or name it with POVRAY\n" % (ok.bin / "povray", why))
+    assert ok.calls() == [] and ok.leftovers() == []
+
+
+def test_a_povray_38_renders(ok):
+    ran = ok.run("-s", "40x30", "-o", "ok.gif", "ok.dat", "--no-adapt", env={"FAKE_VERSION": "POV-Ray 3.8.0-beta.2"})
+    assert ran.status == 0, ran.err
+
+
+PARSE_ERROR = ("povray could not render frame 1 (ANM1.DAT) (status 1); its messages end:\n"
+               "{desc}:{line}: Parse Error: Expected 'object or directive', undeclared identifier found instead "
+               "(frame 1: line {at} of ANM1.DAT)\n")
+
+
+@pytest.mark.parametrize("head,line,ends", [("", 5, "\n"), ("{ a comment\n  of two lines }\n", 7, "\n"),
+                                            ("{ CR LF }\n", 6, "\r\n")])
+def test_a_parse_error_is_shown_at_the_descriptions_line(ok, head, line, ends):
+    (ok.home / "fail.dat").write_bytes((head + counting(2)).replace("\n", ends).encode())
+    ran = ok.run("-s", "40x30", "-o", "ok.gif", "fail.dat", "--no-adapt", env={"FAIL_ON": r"p 1\."})
+    assert ran.status == 70
+    assert "zelvorink-render: " + PARSE_ERROR.format(desc="fail.dat", line=line, at=1) in ran.err
+    assert "File 'ANM" not in ran.err
+    kept = [p for p in ok.scratch.iterdir() if p.name.startswith("zelvorink-render-frame.")]
+    assert len(kept) == 1 and sorted(p.name for p in kept[0].iterdir()) == ["ANM1.DAT"]
+    assert "zelvorink-render: the frame file that failed is kept: %s\n" % (kept[0] / "ANM1.DAT") in ran.err
+    assert (kept[0] / "ANM1.DAT").read_text().startswith("// p 1.")
+
+
+ADAPTER = """#!/bin/sh
+# zelvorink-adapt's stand-in: two lines put in front of each copy, an include file beside them.
+while [ "$1" = -L ]; do shift 2; done
+out=$1
+shift
+for f; do { printf '#version 1.0;\\n#include "scene.inc"\\n'; cat "$f"; } > "$out/$f"; done
+echo "// included" > "$out/scene.inc"
+"""
+
+
+# A POV-Ray that finds an error in line 4 of ANM1.DAT (the template's second line in the copy above).
+FAILING_POVRAY = """#!/bin/sh
+[ "$1" = --version ] && exec "%s" "$@"
+for a; do case $a in +IANM1.DAT) echo "File 'ANM1.DAT' line 4: Parse Error: Expected 'object or directive'," >&2
+                                  echo " undeclared identifier found instead" >&2; exit 1 ;; esac; done
+exec "%s" "$@"
+"""
+
+
+def test_a_parse_error_in_an_adapted_copy(ok):
+    adapter = executable(ok.bin / "adapt", ADAPTER)
+    povray = executable(ok.bin / "failing-povray", FAILING_POVRAY % (ok.bin / "povray", ok.bin / "povray"))
+    ran = ok.run("-s", "40x30", "-o", "ok.gif", "ok.dat", env={"POVRAY": str(povray), "ZELVORINK_ADAPT": str(adapter)})
+    assert ran.status == 70
+    assert "zelvorink-render: " + PARSE_ERROR.format(desc="ok.dat", line=6, at=4) in ran.err
+    kept = [p for p in ok.scratch.iterdir() if p.name.startswith("zelvorink-render-frame.")]
+    assert sorted(p.name for p in kept[0].iterdir()) == ["ANM1.DAT", "scene.inc"]
+    assert "(its include and data files beside it)\n" in ran.err

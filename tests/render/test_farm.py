@@ -149,15 +149,24 @@ def test_a_machine_that_cannot_be_reached(farm):
 
 
 def test_hosts_with_different_renderers(farm):
-    behave(farm, "b", "version POV-Ray 3.6.1")
+    behave(farm, "b", "version POV-Ray 3.7.0.10.built-elsewhere")
     user = farm.user
     ran = user.run("-s", "32x24", "-S", "3/hosta,3/hostb", "-o", "farm.gif", "farm.dat")
     assert ran.status == 69
     assert "zelvorink-render: the machines render with different POV-Ray builds (host" in ran.err
-    assert "POV-Ray 3.6.1" in ran.err and "--mixed-renderers" in ran.err
+    assert "POV-Ray 3.7.0.10.built-elsewhere" in ran.err and "--mixed-renderers" in ran.err
     assert not (user.home / "farm.gif").exists()
     ran = user.run("-s", "32x24", "-S", "3/hosta,3/hostb", "-o", "farm.gif", "--mixed-renderers", "farm.dat")
     assert ran.status == 0, ran.err
+
+
+def test_a_host_with_another_povray(farm):
+    behave(farm, "b", "version POV-Ray 3.6.1")
+    ran = farm.user.run("-s", "32x24", "-S", "3/hostb", "-o", "farm.gif", "--mixed-renderers", "farm.dat")
+    assert ran.status == 69
+    assert "zelvorink-render: the povray of hostb is POV-Ray 3.6, whose options differ; zelvorink-render renders " \
+           "with POV-Ray 3.7 or 3.8 (+MV1.0, +WT1)\n" in ran.err
+    assert not (farm.user.home / "farm.gif").exists()
 
 
 ADAPTER = """#!/bin/sh
