@@ -25,7 +25,7 @@ import time
 from dataclasses import dataclass, field
 from typing import Iterable, List, Optional
 
-from . import films, gif, processes
+from . import bounded, films, gif, processes
 from .cli import cpu_count
 from .errors import Failure, Status
 
@@ -168,11 +168,7 @@ def _wait(a: Assembly, fed: Fed) -> None:
     status = processes.status_of(fed.proc.wait())
     processes.finished(fed.proc)
     if status != 0 or fed.error:
-        try:
-            with open(fed.log, "rb") as f:
-                tail = f.read().decode("utf-8", "replace").splitlines()[-8:]
-        except OSError:
-            tail = []
+        tail = bounded.file_tail(fed.log).decode("utf-8", "replace").splitlines()[-8:]
         raise Failure(Status.ASSEMBLE, "ffmpeg could not make %s (status %d); its messages end:"
                       % (a.out, status), *tail)
 

@@ -70,11 +70,19 @@ record() {
     printf 'ZR %s %s %s\n' "$1" "$2" "$(wc -c < "$3" | tr -d ' ')"
     cat "$3"
 }
+# messages beyond 64 KiB: their first and last 32 KiB
+bound() {
+    size=$(wc -c < "$1" | tr -d ' ')
+    [ "$size" -gt 65536 ] || return 0
+    { head -c 32768 "$1"; printf '\n[... %d bytes of its messages left out ...]\n' $((size - 65536))
+      tail -c 32768 "$1"; } > "$1.cut" && mv "$1.cut" "$1"
+}
 record renderer - ".version.$$"
 for item; do
     part=${item%%/*}
     k=${item#*/}
     record status "$item" "$part/ANM$k.status"
+    bound "$part/ANM$k.log"
     record log "$item" "$part/ANM$k.log"
     record picture "$item" "$part/ANM$k.png"
     rm -f "$part/ANM$k.status" "$part/ANM$k.log" "$part/ANM$k.png"

@@ -12,6 +12,8 @@ from typing import Iterable, List, Tuple
 # Lines of the messages that say nothing about the frame.
 NOISE = ("cannot open the user configuration file", "Segmentation fault", "Killed", "Aborted")
 
+LONGEST = 300  # characters of a line shown
+
 # What POV-Ray 3.7 says of every scene rendered as the 1.0 language: that the
 # language is old, that 1.0 knew no gamma, and where 3.7 would put each of
 # 1.0's texture words. They say nothing about the scene.
@@ -68,8 +70,8 @@ def tail(log: bytes, lines: int = 12) -> List[str]:
     headings = [i for i, line in enumerate(all_lines) if line.startswith("==== [")]
     if headings:
         all_lines = all_lines[headings[-1] + 1:]
-    kept = [line for line in all_lines if line and not any(n in line for n in NOISE)
-            and not LANGUAGE_1_0.search(line)]
+    kept = [line if len(line) <= LONGEST else line[:LONGEST] + "..." for line in all_lines
+            if line and not any(n in line for n in NOISE) and not LANGUAGE_1_0.search(line)]
     return kept[-lines:]
 
 

@@ -131,3 +131,43 @@ def test_a_parse_error_in_an_adapted_copy(ok):
     kept = [p for p in ok.scratch.iterdir() if p.name.startswith("zelvorink-render-frame.")]
     assert sorted(p.name for p in kept[0].iterdir()) == ["ANM1.DAT", "scene.inc"]
     assert "(its include and data files beside it)\n" in ran.err
+
+
+def test_messages_kept_within_bounds():
+    from zelvorink_render import bounded
+    kept = bounded.Messages()
+    for k in range(1000):
+        kept.add(b"%05d" % k * 2000)  # 10 MB
+    text = kept.text()
+    assert text.startswith(b"00000" * 100) and text.endswith(b"00999" * 100)
+    whole = b"".join(b"%05d" % k * 2000 for k in range(1000))
+    left_out = len(whole) - 2 * bounded.KEEP
+    assert text == whole[:bounded.KEEP] + b"\n[... %d bytes of its messages left out ...]\n" % left_out \
+        + whole[-bounded.KEEP:]
+    short = bounded.Messages()
+    short.add(b"a" * bounded.MESSAGES)
+    assert short.text() == b"a" * bounded.MESSAGES
+
+
+# A POV-Ray that prints 20 MB of messages for each frame, then its own; frame 1 fails unless it is "fine".
+NOISY_POVRAY = """#!/bin/sh
+[ "$1" = --version ] && exec "%s" "$@"
+{ echo "the first line"; head -c 20000000 /dev/zero | tr '\\0' x; echo; } >&2
+for a; do case $a in +IANM1.DAT) grep -q fine ANM1.DAT && break
+                                  echo "File 'ANM1.DAT' line 1: Parse Error: Expected 'object or directive'," >&2
+                                  echo " undeclared identifier found instead" >&2; exit 1 ;; esac; done
+exec "%s" "$@"
+"""
+
+
+def test_a_povray_that_prints_without_end(ok):
+    povray = executable(ok.bin / "noisy-povray", NOISY_POVRAY % (ok.bin / "povray", ok.bin / "povray"))
+    ran = ok.run("-s", "40x30", "-j", "3", "-o", "ok.gif", "ok.dat", "--no-adapt", env={"POVRAY": str(povray)})
+    assert ran.status == 70
+    assert PARSE_ERROR.format(desc="ok.dat", line=5, at=1).split("\n")[1] + "\n" in ran.err
+    assert "\nthe first line\n" in ran.err and " bytes of its messages left out ...]\n" in ran.err
+    assert len(ran.err) < 10000
+    ok.write("fine.dat", counting(2, line="// p #p fine"))
+    ran = ok.run("-s", "40x30", "-j", "3", "-o", "ok.gif", "fine.dat", "--no-adapt", env={"POVRAY": str(povray)})
+    assert ran.status == 0, ran.err[-2000:]
+    assert red_levels(ok.home / "ok.gif") == [0, 10, 20]
