@@ -160,8 +160,9 @@ def prepare(parallel: str, povray: str, options: List[str], logins: str, jobs: i
         f.write(JOB_SCRIPT)
     sockets = os.path.join(base, "ssh")
     if len(sockets) + 42 > SOCKET_ROOM:
-        # too long a path for a socket: a short folder of its own
-        sockets = tempfile.mkdtemp(prefix="zr-", dir="/tmp")
+        # too long a path for a socket: a short folder of its own, in the
+        # user's runtime folder where that is short enough, else in /tmp
+        sockets = tempfile.mkdtemp(prefix="zr-", dir=_short_folder())
         processes.tell("remove", sockets)
     else:
         os.mkdir(sockets, 0o700)
@@ -176,6 +177,13 @@ def prepare(parallel: str, povray: str, options: List[str], logins: str, jobs: i
                 width, height)
     processes.tell("farm", _cleanup_plan(farm))
     return farm
+
+
+def _short_folder() -> str:
+    runtime = os.environ.get("XDG_RUNTIME_DIR") or ""
+    if os.path.isabs(runtime) and os.path.isdir(runtime) and len(runtime) + 54 <= SOCKET_ROOM:
+        return runtime
+    return "/tmp"
 
 
 def root(farm: Farm) -> str:
