@@ -38,12 +38,15 @@ SECONDS_PER_PIXEL = 1e-7
 RUN_SECONDS = 0.15
 # What ffmpeg makes of the pictures for each kind of film fed through one
 # ffmpeg (PLAYS: how many times it plays). H.264 in yuv420p wants even sizes:
-# an odd width or height gets a black line. A WebP is lossy at quality 90; an
-# APNG keeps the pictures' own pixels.
+# an odd width or height gets a black line. A WebP is lossy at quality 80,
+# from ffmpeg's 4:2:0 (closer to the pictures than libwebp's own, at that
+# size: docs/performance.md); an APNG keeps the pictures' own pixels, each
+# row filtered the way that packs best.
 ONE_FFMPEG = {
     "mp4": ["-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p", "-f", "mp4"],
-    "webp": ["-c:v", "libwebp_anim", "-lossless", "0", "-quality", "90", "-loop", "PLAYS", "-f", "webp"],
-    "apng": ["-pix_fmt", "rgb24", "-plays", "PLAYS", "-f", "apng"],
+    "webp": ["-pix_fmt", "yuv420p", "-c:v", "libwebp_anim", "-lossless", "0", "-quality", "80", "-loop", "PLAYS",
+             "-f", "webp"],
+    "apng": ["-pix_fmt", "rgb24", "-pred", "mixed", "-plays", "PLAYS", "-f", "apng"],
 }
 
 

@@ -87,7 +87,8 @@ Options (before or after the descriptions):
                    list, e.g. 8/host1,8/host2,: (':' is this machine); each
                    needs povray (the same build everywhere), perl and rsync;
                    a frame that fails, or whose picture does not come back
-                   whole, is tried on another machine
+                   whole, is tried on another machine; a login is
+                   [N/][USER@]HOST, ssh's options go in PARALLEL_SSH
   -L DIR           a folder where zelvorink-adapt looks for include and data
                    files, after each description's own folder (repeatable)
   --mixed-renderers  with -S: allow machines whose POV-Ray builds differ
@@ -107,9 +108,10 @@ Exit status:
   0      the result was written and checked
   1-15   zelvorink's error code, after its report
   64     bad command line           65  no frames
-  69     a program is missing, or the hosts' POV-Ray builds differ
+  69     a program is missing, povray is not POV-Ray 3.7 or 3.8, or the
+         hosts' POV-Ray builds differ
   70     a frame could not be rendered
-  71     the GIF, MP4 or sheet could not be made, or is not right
+  71     the film or sheet could not be made, or is not right
   72     zelvorink-adapt failed     73  the result, sheet or DIR cannot be written
   74     the scratch folder cannot be made or written
   75     zelvorink crashed
