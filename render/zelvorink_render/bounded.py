@@ -60,19 +60,21 @@ def run(argv: List[str], out_limit: int, **kwargs) -> Ran:
     """Runs a program to its end (stdin from /dev/null), its output kept
     within bounds."""
     proc = processes.spawn(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+    assert proc.stdout is not None and proc.stderr is not None
+    pipes = {proc.stdout.fileno(): "out", proc.stderr.fileno(): "err"}
     out: Optional[bytearray] = bytearray()
     out_size = 0
     messages = Messages()
     try:
         with selectors.DefaultSelector() as sel:
-            sel.register(proc.stdout, selectors.EVENT_READ, "out")
-            sel.register(proc.stderr, selectors.EVENT_READ, "err")
-            open_pipes = 2
+            for fd, what in pipes.items():
+                sel.register(fd, selectors.EVENT_READ, what)
+            open_pipes = len(pipes)
             while open_pipes:
                 for key, _ in sel.select():
-                    data = os.read(key.fileobj.fileno(), CHUNK)
+                    data = os.read(key.fd, CHUNK)
                     if not data:
-                        sel.unregister(key.fileobj)
+                        sel.unregister(key.fd)
                         open_pipes -= 1
                     elif key.data == "err":
                         messages.add(data)

@@ -156,6 +156,8 @@ def _scratch(run: Run) -> str:
     try:
         run.scratch = tempfile.mkdtemp(prefix="zelvorink-render.", dir=top)
     except OSError as e:
+        if e.errno in folders.FULL:
+            raise folders.full_disk(top, "a scratch folder", Status.SCRATCH)
         raise Failure(Status.SCRATCH, "cannot make a scratch folder in %s: %s" % (top, e.strerror or e))
     processes.tell("remove", run.scratch)
     return run.scratch
@@ -180,9 +182,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         run.keep = folders.keep_folder(keep_path, lambda: say("waiting for the other run on %s to finish" % keep_path))
     scratch = _scratch(run)
 
+    version_check = povray_version.start(tools["povray"]) if opts.logins is None else None
     film = framing.make(tools["zelvorink"], descriptions, scratch)
-    if opts.logins is None:
-        povray_version.check(tools["povray"])
     options = jobs.povray_options(opts.width, opts.height, opts.preview)
     jobs_at_once = opts.jobs or cli.default_jobs()
     if opts.logins is not None:
@@ -193,6 +194,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         root = os.path.join(scratch, "render")
         os.mkdir(root)
     support = adapt.make_copies(tools["adapt"], library, descriptions, film, scratch, root)
+    if version_check is not None:
+        version_check()
     keys = _keys(film, support, root, options)
 
     pictures = os.path.join(scratch, "pictures")

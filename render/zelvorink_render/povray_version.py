@@ -5,10 +5,11 @@ farm: the render options (+MV1.0, +WT1, +O-) are those of POV-Ray 3.7 and
 from __future__ import annotations
 
 import re
-from typing import Optional
+import threading
+from typing import Callable, Dict, Optional
 
 from . import processes
-from .errors import Failure, Status
+from .errors import Failure, Status, Stopped
 
 VERSION = re.compile(r"POV-Ray (?:v|version )?([0-9]+)\.([0-9]+)")
 FIRST, BEYOND = (3, 7), (4, 0)
@@ -27,9 +28,29 @@ def problem(text: str) -> Optional[str]:
     return None
 
 
-def check(povray: str) -> None:
-    """Failure (status 69) when this machine's povray is not POV-Ray 3.7 or 3.8."""
-    ran = processes.run([povray, "--version"], timeout=60)
+def start(povray: str) -> Callable[[], None]:
+    """Asks this machine's povray for its version in the background (it
+    takes POV-Ray a fifth of a second); the check to call before the first
+    frame: Failure (status 69) when it is not POV-Ray 3.7 or 3.8."""
+    asked: Dict[str, processes.Ran] = {}
+
+    def ask() -> None:
+        try:
+            asked["ran"] = processes.run([povray, "--version"], timeout=60)
+        except (OSError, Stopped) as e:
+            asked["ran"] = processes.Ran(126, b"", str(e).encode())
+
+    thread = threading.Thread(target=ask, daemon=True)
+    thread.start()
+
+    def check() -> None:
+        thread.join()
+        _check(povray, asked["ran"])
+
+    return check
+
+
+def _check(povray: str, ran: processes.Ran) -> None:
     why = problem((ran.out + b"\n" + ran.err).decode("utf-8", "replace"))
     if why:
         raise Failure(Status.MISSING, "povray (%s) %s; zelvorink-render renders with POV-Ray 3.7 or 3.8 "
