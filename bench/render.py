@@ -79,11 +79,11 @@ def frames_of(scene, folder):
     return len(list(folder.glob("ANM*.DAT")))
 
 
-def ours(work, scene, size, extra=(), env=None):
-    """zelvorink-render: wall, processor, GIF size, seconds after the last frame."""
+def ours(work, scene, size, extra=(), env=None, film="film.gif"):
+    """zelvorink-render: wall, processor, the film's size, seconds after the last frame."""
     folder = fresh(work / "ours")
     t0, c0 = time.monotonic(), cpu()
-    p = subprocess.Popen([str(RENDER), "-s", size, "-o", "film.gif"] + list(extra) + [str(scene)], cwd=str(folder),
+    p = subprocess.Popen([str(RENDER), "-s", size, "-o", film] + list(extra) + [str(scene)], cwd=str(folder),
                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     last = None
     for line in p.stderr:
@@ -93,7 +93,7 @@ def ours(work, scene, size, extra=(), env=None):
     if p.wait() != 0 or last is None:
         sys.exit("bench: zelvorink-render failed on %s at %s" % (scene, size))
     end = time.monotonic()
-    return end - t0, cpu() - c0, (folder / "film.gif").stat().st_size, end - last
+    return end - t0, cpu() - c0, (folder / film).stat().st_size, end - last
 
 
 def one_liner(work, scene, size):
@@ -221,15 +221,13 @@ def farm(work):
 
 def films(work, scene, size):
     """Each kind of film of the same frames: the median wall and processor
-    seconds of RUNS rounds (the kinds taking turns), its size, the mean RMSE
-    of its frames against the pictures."""
+    seconds of RUNS rounds (the kinds taking turns), its size, the seconds
+    after the last frame, the mean RMSE of its frames against the pictures."""
     results = {kind: [] for kind in FILM_KINDS}
     for round_ in range(RUNS):
         for kind in FILM_KINDS:
             print("bench: films round %d: %s" % (round_ + 1, kind), file=sys.stderr)
-            folder = fresh(work / "film")
-            wall, proc = timed([str(RENDER), "-s", size, "-o", "film." + kind, str(scene)], folder)
-            results[kind].append((wall, proc, (folder / ("film." + kind)).stat().st_size))
+            results[kind].append(ours(work, scene, size, film="film." + kind))
     folder = fresh(work / "film-quality")
     timed([str(RENDER), "-s", size, "-k", "pictures", "-o", "film.gif", str(scene)], folder)
     pictures = folder / "pictures"
@@ -249,20 +247,22 @@ def films(work, scene, size):
             p = subprocess.run(["compare", "-metric", "RMSE", str(frames / ("f%d.png" % k)),
                                 str(pictures / ("ANM%d.png" % k)), "null:"], capture_output=True)
             total += float(p.stderr.decode().split("(")[1].split(")")[0])
-        wall, proc, size_ = [statistics.median(r[i] for r in results[kind]) for i in range(3)]
-        rows.append((kind, wall, proc, size_, total / n))
+        wall, proc, size_, after = [statistics.median(r[i] for r in results[kind]) for i in range(4)]
+        rows.append((kind, wall, proc, after, size_, total / n))
     return rows
 
 
 def films_table(rows):
-    gif_size = rows[0][3]
+    gif_size = rows[0][4]
     out = ["Measured %s UTC on %d cores (%s); %s; files in the bench folder; bench/render_scene.dat, 51 frames, "
            "320x240; median of %d rounds, the kinds taking turns." % (
                time.strftime("%Y-%m-%d %H:%M", time.gmtime()), CORES, _cpu_name(),
                _version(["ffmpeg", "-version"], "ffmpeg"), RUNS), "",
-           "| film | wall s | processor s | KiB | x the GIF's | RMSE |", "|---|---|---|---|---|---|"]
-    for kind, wall, proc, size, rmse in rows:
-        out.append("| %s | %.2f | %.2f | %.0f | %.2f | %.4f |" % (kind, wall, proc, size / 1024, size / gif_size, rmse))
+           "| film | wall s | processor s | s after the last frame | KiB | x the GIF's | RMSE |",
+           "|---|---|---|---|---|---|---|"]
+    for kind, wall, proc, after, size, rmse in rows:
+        out.append("| %s | %.2f | %.2f | %.2f | %.0f | %.2f | %.4f |" % (kind, wall, proc, after, size / 1024,
+                                                                        size / gif_size, rmse))
     return out
 
 
