@@ -194,8 +194,6 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         root = os.path.join(scratch, "render")
         os.mkdir(root)
     support = adapt.make_copies(tools["adapt"], library, descriptions, film, scratch, root)
-    if version_check is not None:
-        version_check()
     keys = _keys(film, support, root, options)
 
     pictures = os.path.join(scratch, "pictures")
@@ -233,7 +231,9 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         _land(landing, number, reused[number], False)
     logs: Dict[int, bytes] = {}
     try:
-        failed = _render_frames(opts, run, tools, todo, root, options, landing, logs)
+        failed = _render_frames(opts, run, tools, todo, root, options, landing, logs, version_check)
+        if version_check is not None:
+            version_check()
     finally:
         if run.keep is not None:
             resume.save(run.keep, entries)
@@ -331,9 +331,10 @@ def _folder_of(frame: framing.Frame) -> str:
     return adapt.part_folder(frame.part)
 
 
-def _render_frames(opts, run, tools, todo, root, options, landing, logs) -> List[jobs.Result]:
+def _render_frames(opts, run, tools, todo, root, options, landing, logs, version_check=None) -> List[jobs.Result]:
     """Renders the frames to do, each picture landing as it comes; the
-    frames that could not be rendered (their POV-Ray messages in logs)."""
+    frames that could not be rendered (their POV-Ray messages in logs).
+    version_check is called when the first frame is back."""
     if not todo:
         return []
     results: "queue.Queue" = queue.Queue()
@@ -347,6 +348,8 @@ def _render_frames(opts, run, tools, todo, root, options, landing, logs) -> List
     running = len(workers)
     while running:
         got = results.get()
+        if version_check is not None:
+            version_check()
         if got is None:
             running -= 1
         elif isinstance(got, Failure):

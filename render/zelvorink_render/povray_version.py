@@ -30,8 +30,10 @@ def problem(text: str) -> Optional[str]:
 
 def start(povray: str) -> Callable[[], None]:
     """Asks this machine's povray for its version in the background (it
-    takes POV-Ray a fifth of a second); the check to call before the first
-    frame: Failure (status 69) when it is not POV-Ray 3.7 or 3.8."""
+    takes POV-Ray a fifth of a second, about a third of a small frame); the
+    check to call before the first frame is used (it waits for the answer
+    the first time): Failure (status 69) when it is not POV-Ray 3.7 or
+    3.8."""
     asked: Dict[str, processes.Ran] = {}
 
     def ask() -> None:
@@ -44,8 +46,10 @@ def start(povray: str) -> Callable[[], None]:
     thread.start()
 
     def check() -> None:
-        thread.join()
-        _check(povray, asked["ran"])
+        if "checked" not in asked:
+            thread.join()
+            asked["checked"] = asked["ran"]
+            _check(povray, asked["ran"])
 
     return check
 

@@ -72,11 +72,12 @@ VERSIONS = [("POV-Ray 3.6.1", "is POV-Ray 3.6, whose options differ"),
 @pytest.mark.parametrize("version,why", VERSIONS, ids=[v for v, _ in VERSIONS])
 def test_povrays_version_is_checked_here(ok, version, why):
     ran = ok.run("-s", "40x30", "-o", "ok.gif", "ok.dat", "--no-adapt", env={"FAKE_VERSION": version})
+    # (asked while the first frames render: checked when the first one is back)
     assert ran.status == 69
-    assert ran.err == ("zelvorink-render: povray (%s) %s; zelvorink-render renders with POV-Ray 3.7 or 3.8 "
-                       "(+MV1.0, +WT1).\nOn Debian or Ubuntu install it with:\n    sudo apt-get install povray\n"
-                       "or name it with POVRAY\n" % (ok.bin / "povray", why))
-    assert ok.calls() == [] and ok.leftovers() == []
+    assert ran.err.endswith("\nzelvorink-render: povray (%s) %s; zelvorink-render renders with POV-Ray 3.7 or 3.8 "
+                            "(+MV1.0, +WT1).\nOn Debian or Ubuntu install it with:\n    sudo apt-get install povray\n"
+                            "or name it with POVRAY\n" % (ok.bin / "povray", why))
+    assert "frame " not in ran.err and ok.leftovers() == []
 
 
 def test_a_povray_38_renders(ok):
