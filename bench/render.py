@@ -13,9 +13,12 @@ tables into docs/performance.md:
   - the ways of making the GIF of the same frames: the one ffmpeg pass, a
     palette per frame (spliced), gifsicle over those, zelvorink-render's;
     size, time and how far the frames are from the pictures (RMSE);
-  - 51 frames of 96x72 on two loopback hosts (-S) against this machine.
+  - 51 frames of 96x72 on two loopback hosts (-S) against this machine;
+  - the films of the same 51 frames at 320x240: GIF, WebP, APNG and MP4,
+    each with its wall and processor time, its size and how far its frames
+    are from the pictures (RMSE), written between their own markers.
 
-    bench/render.py [BUILD_DIR]        (default build)
+    bench/render.py [BUILD_DIR] [films]    (default build; films: only the films)
 
 Environment: RUNS (rounds, default 3), DOC (default docs/performance.md),
 BENCH_DIR (temporary files; default /dev/shm where there is one).
@@ -33,6 +36,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
+ONLY_FILMS = sys.argv[2:] == ["films"]
+FILM_KINDS = ("gif", "webp", "apng", "mp4")
 RENDER = BUILD / "zelvorink-render"
 ZELVORINK = BUILD / "zelvorink"
 RUNS = int(os.environ.get("RUNS", "3"))
@@ -74,11 +79,11 @@ def frames_of(scene, folder):
     return len(list(folder.glob("ANM*.DAT")))
 
 
-def ours(work, scene, size, extra=(), env=None):
-    """zelvorink-render: wall, processor, GIF size, seconds after the last frame."""
+def ours(work, scene, size, extra=(), env=None, film="film.gif"):
+    """zelvorink-render: wall, processor, the film's size, seconds after the last frame."""
     folder = fresh(work / "ours")
     t0, c0 = time.monotonic(), cpu()
-    p = subprocess.Popen([str(RENDER), "-s", size, "-o", "film.gif"] + list(extra) + [str(scene)], cwd=str(folder),
+    p = subprocess.Popen([str(RENDER), "-s", size, "-o", film] + list(extra) + [str(scene)], cwd=str(folder),
                          env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     last = None
     for line in p.stderr:
@@ -88,7 +93,7 @@ def ours(work, scene, size, extra=(), env=None):
     if p.wait() != 0 or last is None:
         sys.exit("bench: zelvorink-render failed on %s at %s" % (scene, size))
     end = time.monotonic()
-    return end - t0, cpu() - c0, (folder / "film.gif").stat().st_size, end - last
+    return end - t0, cpu() - c0, (folder / film).stat().st_size, end - last
 
 
 def one_liner(work, scene, size):
@@ -214,6 +219,63 @@ def farm(work):
     return median_rows(results)
 
 
+def films(work, scene, size):
+    """Each kind of film of the same frames: the median wall and processor
+    seconds of RUNS rounds (the kinds taking turns), its size, the seconds
+    after the last frame, the mean RMSE of its frames against the pictures."""
+    results = {kind: [] for kind in FILM_KINDS}
+    for round_ in range(RUNS):
+        for kind in FILM_KINDS:
+            print("bench: films round %d: %s" % (round_ + 1, kind), file=sys.stderr)
+            results[kind].append(ours(work, scene, size, film="film." + kind))
+    folder = fresh(work / "film-quality")
+    timed([str(RENDER), "-s", size, "-k", "pictures", "-o", "film.gif", str(scene)], folder)
+    pictures = folder / "pictures"
+    n = len(list(pictures.glob("ANM*.png")))
+    rows = []
+    for kind in FILM_KINDS:
+        if kind != "gif":
+            timed([str(RENDER), "-s", size, "-k", "pictures", "--resume", "-o", "film." + kind, str(scene)], folder)
+        frames = fresh(folder / "frames")
+        film = str(folder / ("film." + kind))
+        if kind in ("gif", "webp"):
+            subprocess.run(["convert", film, "-coalesce", str(frames / "f%d.png")], check=True)
+        else:
+            subprocess.run(FFMPEG + ["-i", film, "-start_number", "0", str(frames / "f%d.png")], check=True)
+        total = 0.0
+        for k in range(n):
+            p = subprocess.run(["compare", "-metric", "RMSE", str(frames / ("f%d.png" % k)),
+                                str(pictures / ("ANM%d.png" % k)), "null:"], capture_output=True)
+            total += float(p.stderr.decode().split("(")[1].split(")")[0])
+        wall, proc, size_, after = [statistics.median(r[i] for r in results[kind]) for i in range(4)]
+        rows.append((kind, wall, proc, after, size_, total / n))
+    return rows
+
+
+def films_table(rows):
+    gif_size = rows[0][4]
+    out = ["Measured %s UTC on %d cores (%s); %s; files in the bench folder; bench/render_scene.dat, 51 frames, "
+           "320x240; median of %d rounds, the kinds taking turns." % (
+               time.strftime("%Y-%m-%d %H:%M", time.gmtime()), CORES, _cpu_name(),
+               _version(["ffmpeg", "-version"], "ffmpeg"), RUNS), "",
+           "| film | wall s | processor s | s after the last frame | KiB | x the GIF's | RMSE |",
+           "|---|---|---|---|---|---|---|"]
+    for kind, wall, proc, after, size, rmse in rows:
+        out.append("| %s | %.2f | %.2f | %.2f | %.0f | %.2f | %.4f |" % (kind, wall, proc, after, size / 1024,
+                                                                        size / gif_size, rmse))
+    return out
+
+
+def write_between(begin, end, text):
+    doc = DOC.read_text()
+    if begin not in doc or end not in doc:
+        sys.exit("bench: no table markers in %s" % DOC)
+    DOC.write_text(doc.split(begin)[0] + begin + "\n" + text + "\n" + end + doc.split(end)[1])
+
+
+FILMS_BEGIN, FILMS_END = "<!-- bench/render.py: films begin -->", "<!-- bench/render.py: films end -->"
+
+
 def table(rows, names):
     lines = ["| | wall s | processor s | GIF KiB | s after the last frame |", "|---|---|---|---|---|"]
     for name in names:
@@ -234,7 +296,16 @@ def main():
         sys.exit("bench: no %s (run make first)" % RENDER)
     top = os.environ.get("BENCH_DIR") or ("/dev/shm" if os.access("/dev/shm", os.W_OK) else tempfile.gettempdir())
     work = Path(tempfile.mkdtemp(prefix="zelvorink-render-bench.", dir=top))
+    if ONLY_FILMS:
+        try:
+            text = "\n".join(films_table(films(work, SCENE, "320x240")))
+        finally:
+            shutil.rmtree(str(work), ignore_errors=True)
+        write_between(FILMS_BEGIN, FILMS_END, text)
+        print(text)
+        return
     try:
+        film_rows = films(work, SCENE, "320x240")
         three = [("zelvorink-render", ours), ("one-liner", one_liner), ("animation loop", animation_loop)]
         small = contest(work, SCENE, "320x240", three)
         combined = contest(work, COMBINED, "320x240", three)
@@ -285,11 +356,8 @@ def main():
     else:
         out.append("- the farm: not measured (no sshd could be started here)")
     text = "\n".join(out)
-    doc = DOC.read_text()
-    begin, end = "<!-- bench/render.py: table begin -->", "<!-- bench/render.py: table end -->"
-    if begin not in doc or end not in doc:
-        sys.exit("bench: no table markers in %s" % DOC)
-    DOC.write_text(doc.split(begin)[0] + begin + "\n" + text + "\n" + end + doc.split(end)[1])
+    write_between("<!-- bench/render.py: table begin -->", "<!-- bench/render.py: table end -->", text)
+    write_between(FILMS_BEGIN, FILMS_END, "\n".join(films_table(film_rows)))
     print(text)
 
 

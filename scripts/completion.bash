@@ -48,13 +48,13 @@ _zelvorink_render() {
   local word=${COMP_WORDS[COMP_CWORD]} before=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
   case $before in
-    -o) _zelvorink_files "$word" gif mp4; return 0 ;;
+    -o) _zelvorink_files "$word" gif mp4 webp apng; return 0 ;;
     --sheet) _zelvorink_files "$word" png; return 0 ;;
     -k | -L) mapfile -t COMPREPLY < <(compgen -d -- "$word"); return 0 ;;
-    -s | -j | -r | -S) return 0 ;;   # a size, a number, machines
+    -s | -j | -r | -S | --loop) return 0 ;;   # a size, a number, machines
   esac
   if [[ $word == -* ]]; then
-    _zelvorink_words "$word" -s -j -r -o -k --resume -S --mixed-renderers -L --sheet --preview --no-adapt \
+    _zelvorink_words "$word" -s -j -r -o -k --resume -S --mixed-renderers -L --sheet --preview --no-adapt --loop \
       -h --help --version
   else
     _zelvorink_files "$word" dat anm

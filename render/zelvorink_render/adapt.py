@@ -12,7 +12,7 @@ import stat
 from collections import OrderedDict
 from typing import Dict, List, Optional, Tuple
 
-from . import folders, processes
+from . import disk, folders, processes
 from .errors import Failure, Status, say
 from .frames import Frame, part_name
 
@@ -117,6 +117,8 @@ def make_copies(adapter: Optional[str], library: List[str], descriptions: List[s
         for folder in [os.path.dirname(descriptions[part - 1])] + library:
             argv += ["-L", folder]
         ran = processes.run(argv + [outdir] + names, cwd=source)
+        if ran.status != 0 and disk.full(outdir):
+            raise folders.full_disk(outdir, "the render copies", Status.SCRATCH)
         if ran.status != 0:
             where = "" if len(descriptions) == 1 else " on %s" % part_name(descriptions, part)
             lines, repeated, not_found = adapter_messages(ran.err)

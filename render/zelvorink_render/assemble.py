@@ -10,8 +10,8 @@ the palette is made it is handed to them through a pipe, they map their
 frames onto it, and their GIFs are spliced into one looping GIF, the lead
 frames dropped. The result is the GIF of one palettegen + paletteuse pass,
 made on several processors. A short film of small frames goes through one
-ffmpeg that does both steps. MP4: one ffmpeg fed the pictures in frame order
-as they are rendered. A contact sheet: ImageMagick's montage.
+ffmpeg that does both steps. MP4, WebP and APNG: one ffmpeg fed the pictures
+in frame order as they are rendered. A contact sheet: ImageMagick's montage.
 """
 
 from __future__ import annotations
@@ -25,7 +25,7 @@ import time
 from dataclasses import dataclass, field
 from typing import Iterable, List, Optional
 
-from . import gif, processes
+from . import bounded, films, gif, processes
 from .cli import cpu_count
 from .errors import Failure, Status
 
@@ -36,6 +36,18 @@ PICTURES_IN = ["-f", "image2pipe", "-c:v", "png", "-i", "-"]
 # costs about 0.1 s of processor time to start).
 SECONDS_PER_PIXEL = 1e-7
 RUN_SECONDS = 0.15
+# What ffmpeg makes of the pictures for each kind of film fed through one
+# ffmpeg (PLAYS: how many times it plays). H.264 in yuv420p wants even sizes:
+# an odd width or height gets a black line. A WebP is lossy at quality 80,
+# from ffmpeg's 4:2:0 (closer to the pictures than libwebp's own, at that
+# size: docs/performance.md); an APNG keeps the pictures' own pixels, each
+# row filtered the way that packs best.
+ONE_FFMPEG = {
+    "mp4": ["-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p", "-f", "mp4"],
+    "webp": ["-pix_fmt", "yuv420p", "-c:v", "libwebp_anim", "-lossless", "0", "-quality", "80", "-loop", "PLAYS",
+             "-f", "webp"],
+    "apng": ["-pix_fmt", "rgb24", "-pred", "mixed", "-plays", "PLAYS", "-f", "apng"],
+}
 
 
 @dataclass
@@ -60,6 +72,7 @@ class Assembly:
     pictures: str  # the folder of ANM<frame>.png
     scratch: str
     out: str  # the result's name, for messages
+    plays: int = 0  # how many times the film plays, 0 for ever
     cond: threading.Condition = field(default_factory=threading.Condition)
     ready: set = field(default_factory=set)
     feeds: List[Fed] = field(default_factory=list)  # the palette's (or the only) one first
@@ -96,15 +109,14 @@ def _start_fed(a: Assembly, argv: List[str], frames: Iterable[int], name: str, m
 
 
 def start(kind: str, ffmpeg: str, fps: int, total: int, pictures: str, scratch: str, out: str,
-          width: int, height: int) -> Assembly:
+          width: int, height: int, plays: int = 0) -> Assembly:
     """Starts the ffmpegs that are fed the pictures as they are rendered."""
-    a = Assembly(kind, ffmpeg, fps, total, pictures, scratch, out)
+    a = Assembly(kind, ffmpeg, fps, total, pictures, scratch, out, plays)
     quiet = [ffmpeg] + FFMPEG_QUIET
-    if kind == "mp4":
-        # H.264 in yuv420p wants even sizes: an odd width or height gets a black line.
-        made = os.path.join(scratch, "film.mp4")
-        _start_fed(a, quiet + ["-f", "image2pipe", "-c:v", "png", "-framerate", str(fps), "-i", "-",
-                               "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p", "-f", "mp4", made],
+    if kind in ONE_FFMPEG:
+        made = os.path.join(scratch, "film." + kind)
+        _start_fed(a, quiet + ["-f", "image2pipe", "-c:v", "png", "-framerate", str(fps), "-i", "-"] +
+                   [str(plays) if arg == "PLAYS" else arg for arg in ONE_FFMPEG[kind]] + [made],
                    range(total), "film", made)
         return a
     encoders = encoders_for(total, width, height, cpu_count())
@@ -159,11 +171,7 @@ def _wait(a: Assembly, fed: Fed) -> None:
     status = processes.status_of(fed.proc.wait())
     processes.finished(fed.proc)
     if status != 0 or fed.error:
-        try:
-            with open(fed.log, "rb") as f:
-                tail = f.read().decode("utf-8", "replace").splitlines()[-8:]
-        except OSError:
-            tail = []
+        tail = bounded.file_tail(fed.log).decode("utf-8", "replace").splitlines()[-8:]
         raise Failure(Status.ASSEMBLE, "ffmpeg could not make %s (status %d); its messages end:"
                       % (a.out, status), *tail)
 
@@ -194,7 +202,7 @@ def finish(a: Assembly) -> str:
     folder)."""
     first = a.feeds[0]
     _wait(a, first)
-    if a.kind == "mp4":
+    if a.kind in ONE_FFMPEG:
         return first.made
     encoders = a.feeds[1:] or [first]
     if a.feeds[1:]:
@@ -209,13 +217,27 @@ def finish(a: Assembly) -> str:
         with open(fed.made, "rb") as f:
             parts.append((f.read(), fed.lead))
     try:
-        data = gif.splice(parts, a.fps)
+        data = gif.splice(parts, a.fps, films.gif_loop_count(a.plays))
     except gif.GifError as e:
         raise Failure(Status.ASSEMBLE, "could not put the frames together into %s: %s" % (a.out, e))
     path = os.path.join(a.scratch, "film.gif")
     with open(path, "wb") as f:
         f.write(data)
     return path
+
+
+def check(kind: str, ffprobe: Optional[str], path: str, frames: int, width: int, height: int,
+          plays: int) -> Optional[str]:
+    """What is wrong with the finished film, or None."""
+    if kind == "mp4":
+        return check_mp4(ffprobe or "ffprobe", path, frames, width, height)
+    with open(path, "rb") as f:
+        data = f.read()
+    if kind == "gif":
+        return gif.check(data, frames, width, height, films.gif_loop_count(plays))
+    if kind == "webp":
+        return films.webp_problem(data, frames, width, height, plays)
+    return films.apng_problem(data, frames, width, height, plays)
 
 
 def check_mp4(ffprobe: str, path: str, frames: int, width: int, height: int) -> Optional[str]:

@@ -8,11 +8,8 @@ import re
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
+from . import films, logins as login_check
 from .errors import PROG, UsageError
-
-# The largest picture each kind of result holds: a GIF's sizes are 16-bit
-# numbers; H.264 (libx264) takes at most 16384 each way.
-SIZE_LIMIT = {"gif": 65535, "mp4": 16384}
 
 VALUE_OPTIONS = ("-s", "-j", "-r", "-o", "-k", "-S", "-L")
 
@@ -26,6 +23,7 @@ class Options:
     fps: int = 12
     out: Optional[str] = None
     kind: str = "gif"
+    plays: int = 0  # --loop: how many times the film plays, 0 for ever
     keep: Optional[str] = None
     resume: bool = False
     logins: Optional[str] = None
@@ -54,12 +52,14 @@ def default_jobs() -> int:
 def usage() -> str:
     return """Usage: %(prog)s [options] DESCRIPTION...
 
-Turns zelvorink animation descriptions into an animated GIF or an MP4.
+Turns zelvorink animation descriptions into an animated GIF, WebP or APNG,
+or an MP4.
 zelvorink writes each description's frame files in a scratch folder;
 zelvorink-adapt (where installed) makes copies of them, with the include and
 data files they name, that POV-Ray 3.7 accepts; POV-Ray renders the copies
 (+MV1.0), many at once, here or with GNU parallel on other machines; ffmpeg
-makes the GIF (one palette for the whole film) or the MP4.
+makes the GIF (one palette for the whole film), the WebP, the APNG or the
+MP4.
 
 Several descriptions make one film, their frames numbered on.  Where the
 last frame of one and the first frame of the next are the same (the same
@@ -67,12 +67,16 @@ text and the same numbers: -0.000 is 0.000), the film shows that frame once.
 
 Options (before or after the descriptions):
   -s WIDTHxHEIGHT  picture size in pixels (default 320x240; a GIF holds at
-                   most 65535 each way, an MP4 16384)
+                   most 65535 each way, an MP4 16384, a WebP 16383)
   -j JOBS          frames rendered at the same time, one render thread each
                    (default: four per processor, here %(jobs)d)
-  -r FPS           frames per second of the result, 1 to 99 (default 12)
-  -o OUT           result file, ending in .gif or .mp4 (default: the first
-                   description's name with .gif, in the current folder)
+  -r FPS           frames per second of the result, 1 to 99 (default 12; a
+                   GIF shows whole hundredths of a second, at most 50)
+  -o OUT           result file, ending in .gif, .webp, .apng or .mp4
+                   (default: the first description's name with .gif, in
+                   the current folder)
+  --loop N         a GIF, WebP or APNG plays N times; 0: for ever (the
+                   default), 1: once
   -k DIR           keep the pictures ANM0.png, ANM1.png, ... in DIR, each
                    put there as soon as it is rendered; DIR must be yours
                    and writable by no one else
@@ -83,7 +87,8 @@ Options (before or after the descriptions):
                    list, e.g. 8/host1,8/host2,: (':' is this machine); each
                    needs povray (the same build everywhere), perl and rsync;
                    a frame that fails, or whose picture does not come back
-                   whole, is tried on another machine
+                   whole, is tried on another machine; a login is
+                   [N/][USER@]HOST, ssh's options go in PARALLEL_SSH
   -L DIR           a folder where zelvorink-adapt looks for include and data
                    files, after each description's own folder (repeatable)
   --mixed-renderers  with -S: allow machines whose POV-Ray builds differ
@@ -104,9 +109,10 @@ Exit status:
   1-15   zelvorink's error code, after its report
   64     bad command line, or an output that is a file the run reads
   65     no frames
-  69     a program is missing, or the hosts' POV-Ray builds differ
+  69     a program is missing, povray is not POV-Ray 3.7 or 3.8, or the
+         hosts' POV-Ray builds differ
   70     a frame could not be rendered
-  71     the GIF, MP4 or sheet could not be made, or is not right
+  71     the film or sheet could not be made, or is not right
   72     zelvorink-adapt failed     73  the result, sheet or DIR cannot be written
   74     the scratch folder cannot be made or written, or standard output;
          the system refused files, threads or memory
@@ -139,14 +145,14 @@ def _split(argv: List[str]) -> Tuple[Options, Dict[str, str]]:
         if arg == "--no-adapt":
             opts.adapt = False
             continue
-        if arg in VALUE_OPTIONS or arg == "--sheet":
+        if arg in VALUE_OPTIONS or arg in ("--sheet", "--loop"):
             if not args:
                 raise UsageError("option %s needs a value" % arg)
             name, value = arg, args.pop(0)
         elif arg[:2] in VALUE_OPTIONS and len(arg) > 2:
             name, value = arg[:2], arg[2:]
-        elif arg.startswith("--sheet="):
-            name, value = "--sheet", arg[len("--sheet="):]
+        elif arg.startswith(("--sheet=", "--loop=")):
+            name, _, value = arg.partition("=")
         elif arg.startswith("-") and len(arg) > 1:
             raise UsageError("unknown option %s" % arg)
         else:
@@ -192,21 +198,26 @@ def parse(argv: List[str]) -> Options:
     if out is None:
         base = os.path.basename(opts.descriptions[0])
         out = os.path.splitext(base)[0] + ".gif"
-    lower = out.lower()
-    if lower.endswith(".gif"):
-        opts.kind = "gif"
-    elif lower.endswith(".mp4"):
-        opts.kind = "mp4"
-    else:
-        raise UsageError("the result '%s' must end in .gif or .mp4" % out)
-    opts.out = out
+    kind = films.kind_of(out)
+    if kind is None:
+        raise UsageError("the result '%s' must end in %s" % (out, films.endings()))
+    opts.kind, opts.out = kind, out
+    loop = given.get("--loop")
+    if loop is not None:
+        plays = films.parse_plays(loop)
+        if plays is None:
+            raise UsageError("--loop '%s' is not a number from 0 (for ever) to %d" % (loop, films.MOST_PLAYS))
+        if kind not in films.LOOPING:
+            raise UsageError("--loop is for a GIF, WebP or APNG; an MP4 has no loop count")
+        opts.plays = plays
     if opts.preview:
         opts.width, opts.height = (opts.width + 1) // 2, (opts.height + 1) // 2
-    limit = SIZE_LIMIT[opts.kind]
+    _, called, limit = films.KINDS[opts.kind]
     if opts.width > limit or opts.height > limit:
-        raise UsageError("size '%s' is too large for %s: at most %d pixels each way"
-                         % (size, "a GIF" if opts.kind == "gif" else "an MP4", limit))
+        raise UsageError("size '%s' is too large for %s: at most %d pixels each way" % (size, called, limit))
     opts.logins = given.get("-S")
+    if opts.logins is not None:
+        login_check.check(opts.logins)
     if opts.mixed_renderers and opts.logins is None:
         raise UsageError("--mixed-renderers is for -S LOGINS, the machines that render")
     if opts.library and not opts.adapt:

@@ -30,7 +30,7 @@ import threading
 from dataclasses import dataclass
 from typing import Dict, List, Optional, Tuple
 
-from . import processes
+from . import povray_version, processes
 from .errors import Failure, Status, Stopped
 from .frames import Frame
 from .jobs import Result, picture_problem
@@ -70,11 +70,19 @@ record() {
     printf 'ZR %s %s %s\n' "$1" "$2" "$(wc -c < "$3" | tr -d ' ')"
     cat "$3"
 }
+# messages beyond 64 KiB: their first and last 32 KiB
+bound() {
+    size=$(wc -c < "$1" | tr -d ' ')
+    [ "$size" -gt 65536 ] || return 0
+    { head -c 32768 "$1"; printf '\n[... %d bytes of its messages left out ...]\n' $((size - 65536))
+      tail -c 32768 "$1"; } > "$1.cut" && mv "$1.cut" "$1"
+}
 record renderer - ".version.$$"
 for item; do
     part=${item%%/*}
     k=${item#*/}
     record status "$item" "$part/ANM$k.status"
+    bound "$part/ANM$k.log"
     record log "$item" "$part/ANM$k.log"
     record picture "$item" "$part/ANM$k.png"
     rm -f "$part/ANM$k.status" "$part/ANM$k.log" "$part/ANM$k.png"
@@ -152,8 +160,9 @@ def prepare(parallel: str, povray: str, options: List[str], logins: str, jobs: i
         f.write(JOB_SCRIPT)
     sockets = os.path.join(base, "ssh")
     if len(sockets) + 42 > SOCKET_ROOM:
-        # too long a path for a socket: a short folder of its own
-        sockets = tempfile.mkdtemp(prefix="zr-", dir="/tmp")
+        # too long a path for a socket: a short folder of its own, in the
+        # user's runtime folder where that is short enough, else in /tmp
+        sockets = tempfile.mkdtemp(prefix="zr-", dir=_short_folder())
         processes.tell("remove", sockets)
     else:
         os.mkdir(sockets, 0o700)
@@ -168,6 +177,13 @@ def prepare(parallel: str, povray: str, options: List[str], logins: str, jobs: i
                 width, height)
     processes.tell("farm", _cleanup_plan(farm))
     return farm
+
+
+def _short_folder() -> str:
+    runtime = os.environ.get("XDG_RUNTIME_DIR") or ""
+    if os.path.isabs(runtime) and os.path.isdir(runtime) and len(runtime) + 54 <= SOCKET_ROOM:
+        return runtime
+    return "/tmp"
 
 
 def root(farm: Farm) -> str:
@@ -219,7 +235,13 @@ def _version_line(version: bytes) -> str:
 
 
 def _check_renderer(farm: Farm, host: str, version: Optional[bytes]) -> Optional[Failure]:
-    if version is None or farm.mixed:
+    if version is None:
+        return None
+    why = povray_version.problem(version.decode("utf-8", "replace"))
+    if why:
+        return Failure(Status.MISSING, "the povray of %s %s; zelvorink-render renders with POV-Ray 3.7 or 3.8 "
+                       "(+MV1.0, +WT1)" % (host, why))
+    if farm.mixed:
         return None
     if farm.renderer is None:
         farm.renderer = (host, version)

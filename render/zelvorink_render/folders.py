@@ -96,6 +96,7 @@ def create_temp(folder: Folder, name: str, mode: int = 0o666) -> Tuple[str, int]
     here and now (O_EXCL), never through a link (O_NOFOLLOW), with mode
     (less the umask)."""
     flags = os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | getattr(os, "O_CLOEXEC", 0)
+    name = temp_stem(name, name_max(folder))
     while True:
         temp = ".%s.%s" % (name, secrets.token_hex(6))
         try:
@@ -104,6 +105,24 @@ def create_temp(folder: Folder, name: str, mode: int = 0o666) -> Tuple[str, int]
             continue
         processes.tell("remove", os.path.join(folder.path, temp))
         return temp, fd
+
+
+TEMP_EXTRA = 14  # '.' before the name, '.' and 12 random digits after it
+
+
+def name_max(folder: Folder) -> int:
+    try:
+        return os.fpathconf(folder.fd, "PC_NAME_MAX")
+    except (OSError, ValueError):
+        return 255
+
+
+def temp_stem(name: str, longest: int) -> str:
+    """The name, cut (in bytes) so that its temporary name fits in the
+    folder's longest name."""
+    raw = os.fsencode(name)
+    room = max(1, longest - TEMP_EXTRA)
+    return name if len(raw) <= room else os.fsdecode(raw[:room])
 
 
 def write_all(fd: int, data: bytes) -> None:

@@ -10,9 +10,11 @@ import re
 from dataclasses import dataclass
 from typing import List
 
-from . import processes
+from . import disk, folders, frame_errors, processes
 from .errors import Failure, Status
 
+# zelvorink's codes for a frame file or its work file that cannot be written
+CANNOT_WRITE = (8, 11)
 NUMBER = re.compile(rb"[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?")
 
 
@@ -21,6 +23,7 @@ class Frame:
     number: int  # in the film
     part: int  # from 1
     in_part: int  # the frame file ANM<in_part>.DAT of its part
+    template_line: int = 0  # the line of its description that its line 0 would be (END_ANIMATION's)
 
 
 def show_console(raw: bytes) -> List[str]:
@@ -70,6 +73,8 @@ def make(zelvorink: str, descriptions: List[str], scratch: str) -> List[Frame]:
         except OSError as e:
             raise Failure(Status.SCRATCH, "cannot write in the scratch folder %s: %s" % (scratch, e.strerror))
         ran = processes.run([zelvorink, description], cwd=folder, stderr=None)
+        if ran.status in CANNOT_WRITE and disk.full(folder):
+            raise folders.full_disk(folder, "the frame files of %s" % part_name(descriptions, part), Status.SCRATCH)
         if ran.status != 0:
             lines = show_console(ran.out)
             if ran.status > 15:
@@ -86,8 +91,9 @@ def make(zelvorink: str, descriptions: List[str], scratch: str) -> List[Frame]:
             with open(os.path.join(folder, "ANM0.DAT"), "rb") as f:
                 if same_frame(f.read(), last):
                     first = 1
+        start = frame_errors.template_start(ran.out)
         for k in range(first, count):
-            frames.append(Frame(len(frames), part, k))
+            frames.append(Frame(len(frames), part, k, start))
         if count:
             with open(os.path.join(folder, "ANM%d.DAT" % (count - 1)), "rb") as f:
                 last = f.read()

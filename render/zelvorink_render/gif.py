@@ -1,7 +1,8 @@
 """GIF files read block by block, joined into one film, and checked.
 
 The encoders write GIFs of consecutive runs of frames, all with one shared
-palette; `splice` joins them into one looping GIF with the film's delays.
+palette; `splice` joins them into one GIF with the film's delays and loop
+count.
 Every encoder after the first was given the frame before its run as a lead,
 so that its first frame of the run is encoded against the right picture; the
 lead is dropped here. `check` reads a finished GIF back from its bytes.
@@ -17,7 +18,14 @@ TRAILER = 0x3B
 EXTENSION = 0x21
 IMAGE = 0x2C
 CONTROL = 0xF9  # graphic control extension
-LOOP = b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"  # loop for ever
+NETSCAPE = b"\x21\xFF\x0BNETSCAPE2.0\x03\x01"  # then the loop count (16 bits) and 0
+LOOP = NETSCAPE + b"\x00\x00\x00"  # loop for ever
+
+
+def loop_block(count: Optional[int]) -> bytes:
+    """The block that makes a GIF play count + 1 times (0: for ever); none
+    for a GIF that plays once."""
+    return b"" if count is None else NETSCAPE + struct.pack("<H", count) + b"\x00"
 
 
 class GifError(Exception):
@@ -45,6 +53,7 @@ class Gif:
     aspect: int
     table: Optional[bytes]  # the global colour table
     frames: List[Frame]
+    loop: Optional[int] = None  # the NETSCAPE block's loop count, if there is one
 
 
 def _table_size(packed: int) -> int:
@@ -81,6 +90,7 @@ def read(data: bytes) -> Gif:
     table, pos = _colour_table(data, 13, packed, "its colour table")
     frames: List[Frame] = []
     control = None
+    loop = None
     while True:
         if pos >= len(data):
             raise GifError("ends before its trailer (%d frames read)" % len(frames))
@@ -96,6 +106,8 @@ def read(data: bytes) -> Gif:
                 if data[pos + 2] != 4 or end != pos + 8:
                     raise GifError("a frame's control block at byte %d is not 4 bytes long" % pos)
                 control = data[pos + 3:pos + 7]
+            elif label == 0xFF and data[pos + 2:pos + 16] == NETSCAPE[2:] and end >= pos + 19:
+                loop = struct.unpack_from("<H", data, pos + 16)[0]
             pos = end
             continue
         if kind != IMAGE:
@@ -110,7 +122,7 @@ def read(data: bytes) -> Gif:
         frames.append(Frame(control, left, top, w, h, ipacked, local, data[pos:end]))
         control = None
         pos = end
-    return Gif(width, height, packed, background, aspect, table, frames)
+    return Gif(width, height, packed, background, aspect, table, frames, loop)
 
 
 def delay(n: int, fps: int) -> int:
@@ -141,9 +153,10 @@ def _bits(table_bytes: int) -> int:
     return max(1, (table_bytes // 3 - 1).bit_length())
 
 
-def splice(parts: List[Tuple[bytes, bool]], fps: int) -> bytes:
-    """One looping GIF of the parts' frames in order; a part whose flag is
-    set loses its first frame (the lead). The parts must share their size."""
+def splice(parts: List[Tuple[bytes, bool]], fps: int, loop: Optional[int] = 0) -> bytes:
+    """One GIF of the parts' frames in order, with the loop count given
+    (None: it plays once); a part whose flag is set loses its first frame
+    (the lead). The parts must share their size."""
     gifs = [(read(data), drop) for data, drop in parts]
     first = gifs[0][0]
     for gif, _ in gifs:
@@ -158,7 +171,7 @@ def splice(parts: List[Tuple[bytes, bool]], fps: int) -> bytes:
     out = [b"GIF89a", struct.pack("<HHBBB", first.width, first.height, packed, first.background, first.aspect)]
     if shared is not None:
         out.append(shared)
-    out.append(LOOP)
+    out.append(loop_block(loop))
     n = 0
     for gif, drop in gifs:
         frames = gif.frames[1:] if drop else gif.frames
@@ -171,10 +184,14 @@ def splice(parts: List[Tuple[bytes, bool]], fps: int) -> bytes:
     return b"".join(out)
 
 
-def check(data: bytes, frames: int, width: int, height: int) -> Optional[str]:
+NOT_CHECKED = -1
+
+
+def check(data: bytes, frames: int, width: int, height: int, loop: Optional[int] = NOT_CHECKED) -> Optional[str]:
     """What is wrong with a film GIF, or None: the frame count, the screen
-    size, every frame inside the screen with a colour table and sound picture
-    data, the first frame whole."""
+    size, the loop count (where one is given; None: it plays once), every
+    frame inside the screen with a colour table and sound picture data, the
+    first frame whole."""
     try:
         gif = read(data)
     except GifError as e:
@@ -183,6 +200,8 @@ def check(data: bytes, frames: int, width: int, height: int) -> Optional[str]:
         return "it is %dx%d, not %dx%d" % (gif.width, gif.height, width, height)
     if len(gif.frames) != frames:
         return "it has %d frames, not %d" % (len(gif.frames), frames)
+    if loop != NOT_CHECKED and gif.loop != loop:
+        return "its loop count is %s, not %s" % (gif.loop, loop)
     for n, frame in enumerate(gif.frames):
         if frame.width == 0 or frame.height == 0 or frame.left + frame.width > width \
                 or frame.top + frame.height > height:

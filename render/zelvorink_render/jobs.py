@@ -1,7 +1,7 @@
 """Rendering jobs on this machine: POV-Ray on each render copy, many at once
 (one render thread each), the picture read from POV-Ray's standard output
-and its messages from its standard error, so that the pictures are written
-by this program, which knows when a disk is full."""
+and its messages from its standard error (within bounds), so that the
+pictures are written by this program, which knows when a disk is full."""
 
 from __future__ import annotations
 
@@ -13,7 +13,7 @@ import zlib
 from dataclasses import dataclass
 from typing import Callable, List, Optional
 
-from . import processes
+from . import bounded
 from .errors import Stopped
 from .frames import Frame
 
@@ -75,6 +75,7 @@ def render_local(todo: List[Frame], root: str, folder_of: Callable[[Frame], str]
     """Starts the jobs threads that render the frames to do, each putting a
     Result into results; a None per thread marks its end."""
     work: "queue.Queue" = queue.Queue()
+    limit = bounded.picture_limit(options)
     for frame in todo:
         work.put(frame)
 
@@ -86,8 +87,11 @@ def render_local(todo: List[Frame], root: str, folder_of: Callable[[Frame], str]
                 except queue.Empty:
                     return
                 argv = [povray] + options + ["+IANM%d.DAT" % frame.in_part, "+O-"]
-                ran = processes.run(argv, cwd=os.path.join(root, folder_of(frame)))
-                results.put(Result(frame, ran.out, ran.err, ran.status))
+                ran = bounded.run(argv, limit, cwd=os.path.join(root, folder_of(frame)))
+                result = Result(frame, ran.out, ran.err, ran.status)
+                if ran.out is None:
+                    result.problem = "more than a picture on its output (%d bytes)" % ran.out_size
+                results.put(result)
         except Stopped:
             return
         except OSError as e:

@@ -20,8 +20,8 @@ import time
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
-from . import adapt, assemble, cli, farm as farms, folders, frames as framing, gif, inputs, jobs, povray_log, processes
-from . import last_resort, programs, progress, resume, streams
+from . import adapt, assemble, cli, farm as farms, films, folders, frame_errors, frames as framing, inputs, jobs
+from . import last_resort, povray_log, povray_version, processes, programs, progress, resume, streams
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
 
@@ -139,6 +139,8 @@ def _scratch(run: Run) -> str:
     try:
         run.scratch = tempfile.mkdtemp(prefix="zelvorink-render.", dir=top)
     except OSError as e:
+        if e.errno in folders.FULL:
+            raise folders.full_disk(top, "a scratch folder", Status.SCRATCH)
         raise Failure(Status.SCRATCH, "cannot make a scratch folder in %s: %s" % (top, e.strerror or e))
     processes.tell("remove", run.scratch)
     return run.scratch
@@ -159,6 +161,7 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     inputs.check(written, inputs.of_run(descriptions, keep_path))
     scratch = _scratch(run)
 
+    version_check = povray_version.start(tools["povray"]) if opts.logins is None else None
     film = framing.make(tools["zelvorink"], descriptions, scratch)
     options = jobs.povray_options(opts.width, opts.height, opts.preview)
     jobs_at_once = opts.jobs or cli.default_jobs()
@@ -202,15 +205,22 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     else:
         say("rendering %d frames at %dx%d, %d at a time%s" % (len(film), opts.width, opts.height, at_once, where))
 
-    assembly = assemble.start(opts.kind, tools["ffmpeg"], opts.fps, len(film), pictures, scratch, out,
-                              opts.width, opts.height)
+    fps = opts.fps
+    if opts.kind == "gif":
+        fps, note = films.gif_rate(opts.fps)
+        if note:
+            say(note)
+    assembly = assemble.start(opts.kind, tools["ffmpeg"], fps, len(film), pictures, scratch, out,
+                              opts.width, opts.height, opts.plays)
     shown = progress.Progress(len(film), reused=len(reused))
     landing = _Landing(run.keep, pictures, scratch, entries, keys, assembly, shown)
     for number in sorted(reused):
         _land(landing, number, reused[number], False)
     logs: Dict[int, bytes] = {}
     try:
-        failed = _render_frames(opts, run, tools, todo, root, options, landing, logs)
+        failed = _render_frames(opts, run, tools, todo, root, options, landing, logs, version_check)
+        if version_check is not None:
+            version_check()
     finally:
         if run.keep is not None:
             resume.save(run.keep, entries)
@@ -220,17 +230,20 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     if folded:
         say("POV-Ray's warnings (the number of frames that gave each):", *folded)
     if failed:
-        _report_failures(failed, descriptions, run.keep is not None, keep_path, shown.done)
+        first = failed[0].frame
+        explained = frame_errors.explain(failed[0].log, "ANM%d.DAT" % first.in_part, first.number,
+                                         opts.descriptions[first.part - 1], first.template_line,
+                                         os.path.join(scratch, "part%d" % first.part),
+                                         os.path.join(root, adapt.part_folder(first.part)), support.get(first.part, []),
+                                         0 < failed[0].status < 128)
+        _report_failures(failed, descriptions, run.keep is not None, keep_path, shown.done, explained)
     if run.farm is not None:
         farms.clean_up(run.farm, wait=False)
 
     made = assemble.finish(assembly)
+    problem = assemble.check(opts.kind, tools.get("ffprobe"), made, len(film), opts.width, opts.height, opts.plays)
     with open(made, "rb") as f:
         data = f.read()
-    if opts.kind == "gif":
-        problem = gif.check(data, len(film), opts.width, opts.height)
-    else:
-        problem = assemble.check_mp4(tools["ffprobe"], made, len(film), opts.width, opts.height)
     if problem:
         raise Failure(Status.ASSEMBLE, "ffmpeg made a bad %s: %s" % (out, problem))
     _write_reserved(result, data)
@@ -243,7 +256,7 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     _put_in_place(run, result)
     if run.farm is not None and run.farm.cleaner is not None:
         run.farm.cleaner.join(40)
-    say("%d frames, %dx%d, written to %s" % (len(film), opts.width, opts.height, out))
+    say("%d frames, %s, written to %s" % (len(film), films.size_written(opts.kind, opts.width, opts.height), out))
     if sheet is not None:
         say("the contact sheet is %s" % sheet)
     if keep_path is not None:
@@ -303,9 +316,10 @@ def _folder_of(frame: framing.Frame) -> str:
     return adapt.part_folder(frame.part)
 
 
-def _render_frames(opts, run, tools, todo, root, options, landing, logs) -> List[jobs.Result]:
+def _render_frames(opts, run, tools, todo, root, options, landing, logs, version_check=None) -> List[jobs.Result]:
     """Renders the frames to do, each picture landing as it comes; the
-    frames that could not be rendered (their POV-Ray messages in logs)."""
+    frames that could not be rendered (their POV-Ray messages in logs).
+    version_check is called when the first frame is back."""
     if not todo:
         return []
     results: "queue.Queue" = queue.Queue()
@@ -319,6 +333,8 @@ def _render_frames(opts, run, tools, todo, root, options, landing, logs) -> List
     running = len(workers)
     while running:
         got = results.get()
+        if version_check is not None:
+            version_check()
         if got is None:
             running -= 1
         elif isinstance(got, Failure):
@@ -341,14 +357,14 @@ def _render_frames(opts, run, tools, todo, root, options, landing, logs) -> List
 
 
 def _report_failures(failed: List[jobs.Result], descriptions: List[str], kept: bool, keep_path: Optional[str],
-                     done: int) -> None:
+                     done: int, explained: dict) -> None:
     first = failed[0]
     name = framing.frame_name(first.frame, descriptions)
     on = " on %s" % first.host if first.host else ""
     lines: List[str] = []
     if first.status != 0:
         message = "povray could not render %s (%s)%s; its messages end:" % (name, povray_log.why(first.status), on)
-        lines = povray_log.tail(first.log)
+        lines = povray_log.tail("\n".join(explained["lines"]).encode())
     elif first.farm and first.picture is None:
         message = "no picture of %s came back%s (%s); the messages end:" % (
             name, " from %s" % first.host if first.host else "", first.problem)
@@ -360,6 +376,8 @@ def _report_failures(failed: List[jobs.Result], descriptions: List[str], kept: b
     more = []
     if len(failed) > 1:
         more.append("%d frames not rendered: %s" % (len(failed), " ".join(str(r.frame.number) for r in failed)))
+    if explained["kept"]:
+        more.append("the frame file that failed is kept: %s%s" % (explained["kept"], explained["beside"]))
     if kept:
         more.append("the %d rendered frames are in %s; --resume renders only the rest" % (done, keep_path))
     raise Failure(Status.RENDER, message, *lines, after=more)

@@ -1,7 +1,7 @@
 """Two render "hosts" on this machine, for the farm test and the benchmark:
 two sshd of their own on loopback ports (127.0.0.1 only), with a host key and
 a login key made for them, reached through an ssh configuration of their own
-(hosta, hostb). Each login runs in a home of its own under the hosts' folder,
+(hosta, hostb; unreachable, a port that refuses). Each login runs in a home of its own under the hosts' folder,
 so that what a host keeps is seen there and nothing of the real home is
 touched. As root, sshd wants /run/sshd: it gets a tmpfs on /run in a mount
 namespace of its own (where none can be made, the folder for the hosts'
@@ -31,6 +31,7 @@ class Hosts:
     root: Path
     ssh: str  # the ssh command that reaches hosta and hostb (PARALLEL_SSH)
     procs: List[subprocess.Popen] = field(default_factory=list)
+    closed: Optional[socket.socket] = None  # a loopback port bound and never listened on: "unreachable"
     made_run_sshd: bool = False
     problem: Optional[str] = None  # why they could not be started
 
@@ -78,11 +79,17 @@ def start(root: Path) -> Hosts:
             argv = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs -o size=1m zelvorink-test /run && '
                     'mkdir -m 755 /run/sshd && exec "$@"', "sh"] + argv
         hosts.procs.append(subprocess.Popen(argv))
+    # "unreachable": a port of the hosts' own that refuses every connection
+    # (bound, never listened on), whatever else listens on this machine
+    hosts.closed = socket.socket()
+    hosts.closed.bind(("127.0.0.1", 0))
     config = root / "ssh_config"
-    config.write_text("Host hosta\n  Port %d\nHost hostb\n  Port %d\nHost *\n  HostName 127.0.0.1\n  User %s\n"
+    config.write_text("Host hosta\n  Port %d\nHost hostb\n  Port %d\nHost unreachable\n  Port %d\n"
+                      "Host *\n  HostName 127.0.0.1\n  User %s\n"
                       "  IdentityFile %s\n  IdentitiesOnly yes\n  BatchMode yes\n  StrictHostKeyChecking no\n"
                       "  UserKnownHostsFile /dev/null\n  LogLevel ERROR\n"
-                      % (ports["a"], ports["b"], os.environ.get("USER") or "root", root / "login_key"))
+                      % (ports["a"], ports["b"], hosts.closed.getsockname()[1], os.environ.get("USER") or "root",
+                         root / "login_key"))
     hosts.ssh = "ssh -F %s" % config
     for host in ("a", "b"):
         for _ in range(100):
@@ -98,6 +105,8 @@ def start(root: Path) -> Hosts:
 
 
 def stop(hosts: Hosts) -> None:
+    if hosts.closed is not None:
+        hosts.closed.close()
     for p in hosts.procs:
         p.terminate()
     for p in hosts.procs:

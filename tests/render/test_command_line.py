@@ -39,7 +39,7 @@ USAGE = [
     ("no description", [], "no animation description given"),
     ("bad size", ["-s", "80by60", BALL], "size '80by60' is not WIDTHxHEIGHT, e.g. 320x240"),
     ("bad size after", [BALL, "-s", "80by60"], "size '80by60' is not WIDTHxHEIGHT, e.g. 320x240"),
-    ("bad result", ["-o", "film.avi", BALL], "the result 'film.avi' must end in .gif or .mp4"),
+    ("bad result", ["-o", "film.avi", BALL], "the result 'film.avi' must end in .gif, .mp4, .webp or .apng"),
     ("bad jobs", ["-j0", BALL], "jobs '0' is not a positive number"),
     ("bad rate", [BALL, "-r", "100"], "frame rate '100' is not a number from 1 to 99"),
     ("no value", [BALL, "-o"], "option -o needs a value"),
@@ -187,3 +187,44 @@ def test_progress_on_a_terminal(user):
     assert "\rframe 12/12\033[K" in out
     assert "\nframe " not in out
     assert user.leftovers() == []
+
+
+FILM_USAGE = [
+    (["-o", "film.webm"], "the result 'film.webm' must end in .gif, .mp4, .webp or .apng"),
+    (["--loop", "x"], "--loop 'x' is not a number from 0 (for ever) to 65535"),
+    (["--loop=65536"], "--loop '65536' is not a number from 0 (for ever) to 65535"),
+    (["--loop", "-1"], "--loop '-1' is not a number from 0 (for ever) to 65535"),
+    (["--loop", "2", "-o", "film.mp4"], "--loop is for a GIF, WebP or APNG; an MP4 has no loop count"),
+    (["-s", "16384x100", "-o", "film.webp"], "size '16384x100' is too large for a WebP: at most 16383 pixels each way"),
+]
+
+
+@pytest.mark.parametrize("args,message", FILM_USAGE, ids=[" ".join(a) for a, _ in FILM_USAGE])
+def test_film_options_checked(user, args, message):
+    user.write("ok.dat", "ANIMATION\nCOUNTS 1\nEND_ANIMATION\n")
+    ran = user.run("ok.dat", *args)
+    assert (ran.status, ran.err) == (64, "zelvorink-render: %s\nTry 'zelvorink-render --help' for help.\n" % message)
+    assert user.calls() == []
+
+
+BAD_LOGINS = [("h1;touch X", "'h1;touch X'"), ("2/h1,h2 && touch X", "'h2 && touch X'"), ("ssh -p 2 h1", "'ssh -p 2 h1'"),
+              ("me:secret@h1", "'me:secret@h1'"), ("@group/h1", "'@group/h1'"), ("..", "'..'"), ("-", "'-'"),
+              ("h$(touch X)", "'h$(touch X)'"), ("h1\nh2", "'h1\\x0ah2'"), ("-oProxyCommand=x", "'-oProxyCommand=x'"),
+              ("h'1", "'h\\x271'"), ("8/", "'8/'")]
+
+
+@pytest.mark.parametrize("logins,quoted", BAD_LOGINS, ids=[b[0] for b in BAD_LOGINS])
+def test_a_login_gnu_parallel_cannot_take_is_a_usage_error(user, logins, quoted):
+    parallel = executable(user.bin / "parallel", "#!/bin/sh\necho \"$@\" >> \"$RECORD/parallel\"\n")
+    user.write("ok.dat", "ANIMATION\nCOUNTS 1\nEND_ANIMATION\n")
+    ran = user.run("ok.dat", "-S", logins, env={"PARALLEL_BIN": str(parallel)})
+    assert ran.status == 64
+    assert ran.err.startswith("zelvorink-render: -S: %s is not a login for GNU parallel: give [N/][USER@]HOST" % quoted)
+    assert not (user.record / "parallel").exists() and not (user.home / "X").exists()
+    assert user.calls() == []
+
+
+@pytest.mark.parametrize("logins", ["8/host1,8/host2,:", "me@h-1.example.org", "[::1]:2222", " 2/a_b , : "])
+def test_logins_gnu_parallel_takes(logins):
+    from zelvorink_render import logins as login_check
+    login_check.check(logins)

@@ -38,6 +38,7 @@ def test_every_example_renders(user, desc):
     files = frame_files(user, desc)
     ran = user.run("-s", "64x48", desc)
     assert ran.status == 0, ran.err
+    assert "Warning" not in ran.err and "warnings" not in ran.err
     gif = user.home / (desc.stem + ".gif")
     assert ran.out == "%s\n" % gif
     frames = gif_frames_gray(gif, 64, 48)
@@ -74,3 +75,23 @@ def test_the_move_example_as_an_mp4(user):
                             "stream=nb_read_frames", "-of", "default=noprint_wrappers=1:nokey=1",
                             str(user.home / "ball.mp4")], capture_output=True, check=True).stdout.decode().strip()
     assert int(count) == frame_files(user, EXAMPLES / "ball.dat")
+
+
+@pytest.mark.parametrize("kind,most", [("webp", 0.03), ("apng", 0.0)])
+def test_the_webp_and_apng_frames_are_the_pictures(user, kind, most):
+    ran = user.run("-k", "pictures", "-o", "film." + kind, EXAMPLES / "ball.dat")
+    assert ran.status == 0, ran.err
+    want = frame_files(user, EXAMPLES / "ball.dat")
+    frames = user.root / "frames"
+    frames.mkdir()
+    if kind == "webp":
+        subprocess.run(["convert", str(user.home / "film.webp"), "-coalesce", str(frames / "f%d.png")], check=True)
+    else:
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-i", str(user.home / "film.apng"), "-start_number", "0",
+                        str(frames / "f%d.png")], check=True)
+    assert len(list(frames.glob("f*.png"))) == want
+    for k in range(want):
+        rmse = subprocess.run(["compare", "-metric", "RMSE", str(frames / ("f%d.png" % k)),
+                               str(user.home / "pictures" / ("ANM%d.png" % k)), "null:"], capture_output=True)
+        value = float(rmse.stderr.decode().split("(")[1].split(")")[0])
+        assert value <= most, "frame %d is not the picture rendered (RMSE %s)" % (k, value)

@@ -2,18 +2,22 @@
 of the test's own on loopback ports, reached through an ssh configuration of
 the test's own (PARALLEL_SSH). Each host logs in to a home of its own, made
 for this run of the test, so that two suites on one machine never see each
-other's files and the test can check that the hosts keep nothing. The hosts' POV-Ray is
-the real one behind a wrapper that records each call and, as a file of the
-test tells it, fails, loses half of each picture, reports another version or
-waits. An old scene's film with its own files (conftest.old_scene_film):
-the hosts' pictures are those of a render here."""
+other's files and the test can check that the hosts keep nothing. The
+hosts' POV-Ray is the real one behind a wrapper that records each call and,
+as a file of the test tells it, fails, loses half of each picture, reports
+another version or waits. The connections' sockets go to a short folder of
+the test's own (XDG_RUNTIME_DIR), which must be left empty; the machine that
+cannot be reached is a port of the hosts' own that refuses. An old scene's
+film with its own files (conftest.old_scene_film): the hosts' pictures are
+those of a render here."""
 
-import glob
 import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
+from pathlib import Path
 
 import hosts as loopback
 import pytest
@@ -76,17 +80,23 @@ def farm(hosts, user: User):
         except FileNotFoundError:
             pass
     (user.root / "home-local").mkdir()
-    sockets = set(glob.glob("/tmp/zr-*"))  # where the connections' sockets go when the scratch path is long
-    user.env.update({"PARALLEL_SSH": hosts.ssh, "POVRAY": str(hosts.povray), "HOME": str(user.root / "home-local")})
+    # where the connections' sockets go, the scratch folder's path being too
+    # long for them: a short folder of the test's own
+    runtime = Path(tempfile.mkdtemp(prefix="zrt-", dir="/tmp"))
+    user.env.update({"PARALLEL_SSH": hosts.ssh, "POVRAY": str(hosts.povray), "HOME": str(user.root / "home-local"),
+                     "XDG_RUNTIME_DIR": str(runtime)})
     user.write("farm.dat", SCENE)
     hosts.user = user
-    yield hosts
-    assert loopback.kept(hosts) == []
-    for _ in range(100):  # (after a kill -9 the watcher removes it)
-        if set(glob.glob("/tmp/zr-*")) <= sockets:
-            break
-        time.sleep(0.05)
-    assert set(glob.glob("/tmp/zr-*")) - sockets == set()
+    try:
+        yield hosts
+        assert loopback.kept(hosts) == []
+        for _ in range(100):  # (after a kill -9 the watcher removes it)
+            if not any(runtime.iterdir()):
+                break
+            time.sleep(0.05)
+        assert list(runtime.iterdir()) == []
+    finally:
+        shutil.rmtree(str(runtime), ignore_errors=True)
 
 
 def behave(hosts, host, what):
@@ -139,25 +149,35 @@ def test_no_whole_picture_from_any_host(farm):
 
 def test_a_machine_that_cannot_be_reached(farm):
     user = farm.user
-    ran = user.run("-s", "32x24", "-S", "1/nohost.invalid,2/hosta", "-k", "farm", "-o", "farm.gif", "farm.dat")
+    ran = user.run("-s", "32x24", "-S", "1/unreachable,2/hosta", "-k", "farm", "-o", "farm.gif", "farm.dat")
     assert ran.status == 0, ran.err
     assert sorted(frame for host, frame in calls(farm)) == ["ANM%d.DAT" % k for k in range(6)]
-    ran = user.run("-s", "32x24", "-S", "1/nohost.invalid", "-o", "farm.gif", "farm.dat")
+    ran = user.run("-s", "32x24", "-S", "1/unreachable", "-o", "farm.gif", "farm.dat")
     assert ran.status == 70
-    assert "zelvorink-render: no picture of frame 0 (ANM0.DAT) came back from nohost.invalid (the job ended with " \
-           "status 255); the messages end:\nssh: " in ran.err
+    assert "zelvorink-render: no picture of frame 0 (ANM0.DAT) came back from unreachable (the job ended with " \
+           "status 255); the messages end:\nssh: connect to host 127.0.0.1 port %d: Connection refused" \
+           % farm.closed.getsockname()[1] in ran.err
 
 
 def test_hosts_with_different_renderers(farm):
-    behave(farm, "b", "version POV-Ray 3.6.1")
+    behave(farm, "b", "version POV-Ray 3.7.0.10.built-elsewhere")
     user = farm.user
     ran = user.run("-s", "32x24", "-S", "3/hosta,3/hostb", "-o", "farm.gif", "farm.dat")
     assert ran.status == 69
     assert "zelvorink-render: the machines render with different POV-Ray builds (host" in ran.err
-    assert "POV-Ray 3.6.1" in ran.err and "--mixed-renderers" in ran.err
+    assert "POV-Ray 3.7.0.10.built-elsewhere" in ran.err and "--mixed-renderers" in ran.err
     assert not (user.home / "farm.gif").exists()
     ran = user.run("-s", "32x24", "-S", "3/hosta,3/hostb", "-o", "farm.gif", "--mixed-renderers", "farm.dat")
     assert ran.status == 0, ran.err
+
+
+def test_a_host_with_another_povray(farm):
+    behave(farm, "b", "version POV-Ray 3.6.1")
+    ran = farm.user.run("-s", "32x24", "-S", "3/hostb", "-o", "farm.gif", "--mixed-renderers", "farm.dat")
+    assert ran.status == 69
+    assert "zelvorink-render: the povray of hostb is POV-Ray 3.6, whose options differ; zelvorink-render renders " \
+           "with POV-Ray 3.7 or 3.8 (+MV1.0, +WT1)\n" in ran.err
+    assert not (farm.user.home / "farm.gif").exists()
 
 
 ADAPTER = """#!/bin/sh

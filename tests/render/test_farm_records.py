@@ -10,7 +10,7 @@ import subprocess
 import pytest
 
 
-from conftest import need
+from conftest import executable, need
 from zelvorink_render import farm, jobs
 
 LOGINS = [
@@ -106,7 +106,20 @@ def test_renderers_compared():
     rebuilt = farm._check_renderer(f, "hostc", b"POV-Ray 3.7.0.10\nbuilt there")
     assert "(hosta and hostc both have POV-Ray 3.7.0.10, built differently)" in rebuilt.lines[0]
     f.mixed = True
-    assert farm._check_renderer(f, "hostd", b"anything") is None
+    assert farm._check_renderer(f, "hostd", b"POV-Ray 3.7.0.9\nanything") is None
+    older = farm._check_renderer(f, "hoste", b"POV-Ray 3.6.1\n")
+    assert older.status == 69 and older.lines[0].startswith("the povray of hoste is POV-Ray 3.6, whose options differ")
+
+
+def test_the_job_script_keeps_the_first_and_last_of_long_messages(user, work):
+    noisy = executable(user.bin / "noisy", '#!/bin/sh\n[ "$1" = --version ] || { echo first; head -c 200000 /dev/zero '
+                       '| tr "\\0" x; echo; echo last; } >&2\nexec "%s" "$@"\n' % (user.bin / "povray"))
+    p = subprocess.run(["sh", str(work / "job.sh"), str(noisy)] + jobs.povray_options(8, 6, False) + ["--", "p1/0"],
+                       capture_output=True, cwd=str(user.root))
+    log = farm.parse_records(p.stdout)[1]["p1/0"]["log"]
+    assert log.startswith(b"first\nxxx") and log.endswith(b"x\nlast\n")
+    assert b"\n[... %d bytes of its messages left out ...]\n" % (200000 + 12 - 65536) in log
+    assert len(log) < 65536 + 100
 
 
 @pytest.mark.parametrize("name", ["JOB_SCRIPT", "CLEAN_SCRIPT"])

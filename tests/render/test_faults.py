@@ -43,8 +43,10 @@ def test_failed_frame_named_with_povrays_message(ok):
     ran = ok.run("-s", "80x60", "-o", "ok.gif", "ok.dat", env={"FAIL_ON": r"p 5\."})
     assert ran.status == 70
     assert "zelvorink-render: povray could not render frame 5 (ANM5.DAT) (status 1); its messages end:\n" \
-           "File 'ANM5.DAT' line 1: Parse Error: Expected 'object or directive'" in ran.err
-    same_earlier(ok)
+           "ok.dat:5: Parse Error: Expected 'object or directive'" in ran.err
+    kept = [str(p) for d in ok.scratch.glob("zelvorink-render-frame.*") for p in (d, *d.iterdir())]
+    assert ok.leftovers() == kept and kept[1].endswith("/ANM5.DAT")
+    assert (ok.home / "ok.gif").read_text() == EARLIER
 
 
 def test_crashed_frame_named_with_its_signal(ok):
@@ -351,10 +353,10 @@ def test_full_result_folder_keeps_the_earlier_result(ok):
 
 def test_full_scratch_disk_before_the_frames(ok):
     p = small_disk(ok, "16k", ok.scratch, [str(RENDER), "-s", "80x60", "ok.dat"])
-    assert p.returncode == 11
+    assert p.returncode == 74
     err = p.stderr.decode()
-    assert "zelvorink-render: zelvorink stopped with status 11 on %s:\n FEHLER 11 - Kann Scenendatei nicht" \
-           % (ok.home / "ok.dat") in err
+    assert "zelvorink-render: the disk is full: no room for the frame files of %s in " % (ok.home / "ok.dat") in err
+    assert "FEHLER" not in err
 
 
 def test_full_scratch_disk_while_rendering_names_the_disk(ok):
@@ -381,7 +383,7 @@ def test_full_keep_folder_names_the_disk(ok):
 # --- signals ----------------------------------------------------------------
 
 PID_POVRAY = """#!/bin/sh
-echo $$ >> "$RECORD/pids"
+[ "$1" = --version ] || echo $$ >> "$RECORD/pids"
 exec "%s" "$@"
 """
 

@@ -159,11 +159,18 @@ def test_a_failing_adapter_stops_the_run(parts, says, passed_on):
 
 def test_povrays_warnings_folded(parts):
     ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", "--no-adapt",
-                    env={"WARN": "Found 'color' that should be in 'pigment'"})
+                    env={"WARN": "Camera vectors are not perpendicular."})
     assert ran.status == 0, ran.err
     assert ("zelvorink-render: POV-Ray's warnings (the number of frames that gave each):\n"
-            "    4 x line 3: Parse Warning: Found 'color' that should be in 'pigment' that goes on here.\n"
+            "    4 x line 3: Parse Warning: Camera vectors are not perpendicular. that goes on here.\n"
             "zelvorink-render: 4 frames, 80x60, written to %s\n" % (parts.home / "ok.gif")) in ran.err
+
+
+def test_the_notes_of_every_1_0_scene_are_left_out(parts):
+    ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", "--no-adapt",
+                    env={"WARN": "Found 'color' that should be in 'pigment' statement."})
+    assert ran.status == 0, ran.err
+    assert "Warning" not in ran.err and "warnings" not in ran.err
 
 
 def test_an_mp4_of_odd_size_padded_to_even(parts):
@@ -173,3 +180,68 @@ def test_an_mp4_of_odd_size_padded_to_even(parts):
                           "stream=width,height,nb_read_frames", "-of", "csv=p=0", str(parts.home / "ok.mp4")],
                          capture_output=True, check=True).stdout.decode().strip()
     assert got == "82,62,7"
+
+
+def loop_of(path):
+    """How many times a GIF, WebP or APNG says it plays (0: for ever), read
+    from its bytes."""
+    import struct
+    from zelvorink_render import gif
+    data = path.read_bytes()
+    if path.suffix == ".gif":
+        count = gif.read(data).loop
+        return 1 if count is None else 0 if count == 0 else count + 1
+    if path.suffix == ".webp":
+        at = data.index(b"ANIM")
+        return struct.unpack_from("<H", data, at + 12)[0]
+    at = data.index(b"acTL")
+    return struct.unpack_from(">I", data, at + 8)[0]
+
+
+def film_red_levels(path, folder):
+    """Each frame's red level at the top left corner; an APNG's frames taken
+    out by ffmpeg (ImageMagick sees its first frame only)."""
+    if path.suffix != ".apng":
+        return red_levels(path)
+    folder.mkdir()
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-i", str(path), str(folder / "f%d.png")], check=True)
+    return [red_levels(folder / ("f%d.png" % k))[0] for k in range(1, len(list(folder.iterdir())) + 1)]
+
+
+@pytest.mark.parametrize("kind", ["gif", "webp", "apng"])
+@pytest.mark.parametrize("loop,plays", [(None, 0), ("0", 0), ("1", 1), ("3", 3)])
+def test_the_loop_count_means_the_same_for_every_film(parts, kind, loop, plays):
+    film = parts.home / ("ok." + kind)
+    ran = parts.run("-s", "40x30", "-o", film, "a.dat", "--no-adapt", *(["--loop", loop] if loop else []))
+    assert ran.status == 0, ran.err
+    assert loop_of(film) == plays
+    levels = film_red_levels(film, parts.root / "frames")
+    assert len(levels) == 4 and all(abs(got - want) <= 2 for got, want in zip(levels, [0, 10, 20, 30])), levels
+    assert "zelvorink-render: 4 frames, 40x30, written to %s\n" % film in ran.err
+    assert parts.leftovers() == []
+
+
+@pytest.mark.parametrize("rate,delays,said", [
+    ("25", [4, 4, 4], None),
+    ("24", [4, 4, 5, 4, 4], "a GIF's delays are whole hundredths of a second: 24 frames a second play as 4 and 5 "
+     "hundredths in turn (exact: -r 1, 2, 4, 5, 10, 20, 25, 50)"),
+    ("60", [2, 2, 2], "a GIF cannot show 60 frames a second (its delays are whole hundredths of a second, and "
+     "browsers show a delay of 1 hundredth as 10): it is made at 50; -o FILM.webp or FILM.apng shows 60"),
+])
+def test_a_frame_rate_a_gif_cannot_show_is_said(parts, rate, delays, said):
+    import struct
+    from zelvorink_render import gif
+    ran = parts.run("-s", "40x30", "-r", rate, "-o", "ok.gif", "a.dat", "b.dat", "--no-adapt")
+    assert ran.status == 0, ran.err
+    shown = [struct.unpack("<H", f.control[1:3])[0] for f in gif.read((parts.home / "ok.gif").read_bytes()).frames]
+    assert shown[:len(delays)] == delays and len(shown) == 7
+    assert ("hundredths" in ran.err) == (said is not None)
+    if said:
+        assert "zelvorink-render: %s\n" % said in ran.err
+
+
+def test_an_mp4_of_odd_size_says_the_size_written(parts):
+    ran = parts.run("-s", "63x47", "-o", "ok.mp4", "c.dat", "--no-adapt")
+    assert ran.status == 0, ran.err
+    assert "zelvorink-render: 3 frames, 63x47 padded to 64x48 with a black line (H.264 wants even sizes), written to " \
+           "%s\n" % (parts.home / "ok.mp4") in ran.err

@@ -147,3 +147,11 @@ def test_runs_cover_the_film_in_order(frames, encoders):
                                                        (51, (1280, 960), 1, 1)])
 def test_encoders_by_the_work(frames, size, cpus, encoders):
     assert assemble.encoders_for(frames, size[0], size[1], cpus) == encoders
+
+
+@pytest.mark.parametrize("loop", [None, 0, 1, 65534])
+def test_the_loop_count_spliced_and_checked(loop):
+    data = gif.splice([(make(frame()), False)], 12, loop)
+    assert gif.read(data).loop == loop
+    assert gif.check(data, 1, 4, 3, loop) is None
+    assert gif.check(data, 1, 4, 3, 7) == "its loop count is %s, not 7" % loop

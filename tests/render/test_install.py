@@ -102,7 +102,7 @@ COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
 "${BASH_REMATCH[1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 """
-FOLDER_FILES = ["a.dat", "B.DAT", "walk.anm", "s.pov", "t.inc", "film.gif", "film.mp4", "sheet.png", "notes.txt"]
+FOLDER_FILES = ["a.dat", "B.DAT", "walk.anm", "s.pov", "t.inc", "film.gif", "film.mp4", "film.webp", "sheet.png", "notes.txt"]
 
 
 def completed(prefix, folder, *words):
@@ -127,7 +127,7 @@ COMPLETIONS = [
     ("prefix", ["zelvorink", "w"], ["walk.anm"]),
     ("only one", ["zelvorink", "a.dat", ""], []),
     ("render descriptions", ["zelvorink-render", "-s", "64x48", ""], ["B.DAT", "a.dat", "frames", "walk.anm"]),
-    ("render -o", ["zelvorink-render", "-o", ""], ["film.gif", "film.mp4", "frames"]),
+    ("render -o", ["zelvorink-render", "-o", ""], ["film.gif", "film.mp4", "film.webp", "frames"]),
     ("render --sheet", ["zelvorink-render", "a.dat", "--sheet", ""], ["frames", "sheet.png"]),
     ("render -k", ["zelvorink-render", "-k", ""], ["frames"]),
     ("render -L", ["zelvorink-render", "-L", "f"], ["frames"]),

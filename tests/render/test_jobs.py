@@ -76,8 +76,8 @@ Rendering...
 
 def test_warnings_folded():
     other = LOG.replace(b"ANM3", b"ANM4").replace(b"assumed_gamma not specified", b"other")
+    # (where 3.7 puts 1.0's 'phong' is said of every 1.0 scene: left out)
     assert povray_log.fold([("ANM3.DAT", LOG), ("ANM4.DAT", other)]) == [
-        "    2 x line 14: Parse Warning: Found 'phong' that should be in 'finish' statement.",
         "    1 x Parse Warning: assumed_gamma not specified",
         "    1 x Parse Warning: other"]
 
