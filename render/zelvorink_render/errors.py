@@ -20,6 +20,9 @@ class Status(enum.IntEnum):
     CANT_CREATE = 73  # the result, the sheet or -k DIR cannot be written
     SCRATCH = 74  # the scratch folder cannot be made or written
     ZELVORINK_CRASHED = 75  # zelvorink ended without one of its error codes
+    SLURM_REFUSED = 80  # Slurm refused a job (sbatch's words: a partition, an account, a limit)
+    SLURM_UNSEEN = 81  # the Slurm nodes do not see the work folder
+    SLURM_FAILED = 82  # Slurm ended a task before it rendered its frames, twice
 
 
 SIGNAL_STATUS = {"SIGHUP": 129, "SIGINT": 130, "SIGTERM": 143}

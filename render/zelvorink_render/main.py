@@ -21,7 +21,7 @@ from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
 from . import adapt, assemble, cli, farm as farms, folders, frames as framing, gif, jobs, povray_log, processes
-from . import programs, progress, resume
+from . import programs, progress, resume, slurm as slurms
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
 
@@ -44,6 +44,7 @@ class Run:
     keep: Optional[folders.Folder] = None
     scratch: Optional[str] = None
     farm: Optional[farms.Farm] = None
+    slurm: Optional[slurms.Slurm] = None
 
 
 def main(argv: Optional[List[str]] = None, here: Optional[str] = None) -> int:
@@ -84,6 +85,8 @@ def main(argv: Optional[List[str]] = None, here: Optional[str] = None) -> int:
 def _clean_up(run: Run) -> None:
     if run.farm is not None:
         farms.clean_up(run.farm, wait=True)
+    if run.slurm is not None:
+        slurms.clean_up(run.slurm, wait=True)
     for r in run.reserved:
         if r.fd >= 0:
             os.close(r.fd)
@@ -102,7 +105,7 @@ def _programs(opts: cli.Options, here: str) -> dict:
         raise Failure(Status.MISSING, "zelvorink-adapt, which -L is for, is not beside this command or on PATH")
     entries = farms.parse_logins(opts.logins) if opts.logins is not None else None
     povray = os.environ.get("POVRAY") or "povray"
-    if entries is None or farms.has_local(entries):
+    if (entries is None or farms.has_local(entries)) and not opts.slurm.enabled:
         found["povray"] = programs.need("POVRAY", "povray", "POV-Ray", "povray")
     else:
         found["povray"] = povray  # the name every machine finds it under
@@ -186,6 +189,9 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         run.farm = farms.prepare(tools["parallel"], tools["povray"], options, opts.logins, jobs_at_once,
                                  opts.mixed_renderers, os.path.join(scratch, "job"), opts.width, opts.height)
         root = farms.root(run.farm)
+    elif opts.slurm.enabled:
+        run.slurm, root = slurms.prepare(opts.slurm, run.keep, keep_path, tools["povray"], options, opts.width,
+                                         opts.height, descriptions, opts.jobs, scratch)
     else:
         root = os.path.join(scratch, "render")
         os.mkdir(root)
@@ -206,8 +212,12 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
                 entries[name] = earlier[name]
         resume.save(run.keep, entries)
     todo = [f for f in film if f.number not in reused]
+    if run.slurm is not None and (opts.slurm.submit or opts.slurm.job_script is not None):
+        return slurms.submit(run.slurm, todo, _folder_of, slurms.command(here), out)
     at_once = max(1, min(jobs_at_once, len(todo)))
     where = " on %s" % opts.logins if opts.logins is not None else ""
+    if run.slurm is not None:
+        at_once, where = slurms.per_task(run.slurm, len(todo)), " in each Slurm task"
     if reused:
         say("rendering %d of %d frames at %dx%d, %d at a time%s; %d reused from %s"
             % (len(todo), len(film), opts.width, opts.height, at_once, where, len(reused), keep_path))
@@ -235,6 +245,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         _report_failures(failed, descriptions, run.keep is not None, keep_path, shown.done)
     if run.farm is not None:
         farms.clean_up(run.farm, wait=False)
+    if run.slurm is not None:
+        slurms.clean_up(run.slurm, wait=False)
 
     made = assemble.finish(assembly)
     with open(made, "rb") as f:
@@ -255,6 +267,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     _put_in_place(run, result)
     if run.farm is not None and run.farm.cleaner is not None:
         run.farm.cleaner.join(40)
+    if run.slurm is not None:
+        slurms.clean_up(run.slurm, wait=True)
     say("%d frames, %dx%d, written to %s" % (len(film), opts.width, opts.height, out))
     if sheet is not None:
         say("the contact sheet is %s" % sheet)
@@ -326,6 +340,8 @@ def _render_frames(opts, run, tools, todo, root, options, landing, logs) -> List
     folder_of = _folder_of
     if run.farm is not None:
         workers = [farms.render(run.farm, todo, folder_of, results)]
+    elif run.slurm is not None:
+        workers = [slurms.render(run.slurm, todo, folder_of, results)]
     else:
         workers = jobs.render_local(todo, root, folder_of, tools["povray"], options,
                                     opts.jobs or cli.default_jobs(), results)
