@@ -115,6 +115,7 @@ def _programs(opts: cli.Options, here: str) -> dict:
         found["parallel"] = programs.need("PARALLEL_BIN", "parallel", "GNU parallel", "parallel")
         if farms.needs_rsync(entries) and programs.found("rsync") is None:
             raise programs.missing("rsync", "rsync (for -S)", "rsync")
+    found["slurm"] = slurms.programs() if opts.slurm.enabled else None
     found["ffmpeg"] = programs.need("FFMPEG", "ffmpeg", "ffmpeg", "ffmpeg")
     if opts.kind == "mp4":
         found["ffprobe"] = programs.need("FFPROBE", "ffprobe", "ffprobe", "ffmpeg")
@@ -190,8 +191,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
                                  opts.mixed_renderers, os.path.join(scratch, "job"), opts.width, opts.height)
         root = farms.root(run.farm)
     elif opts.slurm.enabled:
-        run.slurm, root = slurms.prepare(opts.slurm, run.keep, keep_path, tools["povray"], options, opts.width,
-                                         opts.height, descriptions, opts.jobs, scratch)
+        run.slurm, root = slurms.prepare(opts.slurm, tools["slurm"], run.keep, keep_path, tools["povray"], options,
+                                         opts.width, opts.height, descriptions, opts.jobs, scratch)
     else:
         root = os.path.join(scratch, "render")
         os.mkdir(root)

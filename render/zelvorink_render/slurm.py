@@ -90,13 +90,13 @@ def programs() -> Tuple[str, str, str]:
     return found[0], found[1], found[2]
 
 
-def prepare(s: SlurmOptions, keep: Optional[folders.Folder], keep_path: Optional[str], povray: str,
+def prepare(s: SlurmOptions, found: Tuple[str, str, str], keep: Optional[folders.Folder], keep_path: Optional[str], povray: str,
             render_options: List[str], width: int, height: int, descriptions: List[str],
             per_task: Optional[int], scratch: str) -> Tuple[Slurm, str]:
     """The run's Slurm state and the render root: the work folder (new,
     in -k DIR or --work DIR), or with --slurm-collect a folder in the
     scratch folder (the copies are in the work folder already)."""
-    sbatch, squeue, scancel = programs()
+    sbatch, squeue, scancel = found
     base, own = keep, False
     if s.work is not None:
         path = folders.absolute(s.work)
@@ -252,10 +252,9 @@ def check_seen(state: Slurm) -> None:
         st = next(iter(tasks.values()))
         how = " (it ended %s)" % st[0]
     place = state.keep and "-k %s" % state.keep or "--work %s" % state.base.path
-    raise Failure(Status.SLURM_UNSEEN, "the nodes do not see the work folder %s: the first tiny job, %s, found "
-                  "nothing there%s" % (state.work, job, how),
-                  "%s must be on a file system the nodes share (your home or a project folder, say; not /tmp or "
-                  "another disk of this machine's own)" % place)
+    raise Failure(Status.SLURM_UNSEEN, "the nodes do not see the work folder %s: the first tiny job (job %s) "
+                  "found nothing there%s; %s must be on a file system the nodes share (your home or a project "
+                  "folder, say; not /tmp or another disk of this machine's own)" % (state.work, job, how, place))
 
 
 # --- rounds -----------------------------------------------------------------

@@ -20,6 +20,10 @@ VALUED = ("--sbatch", "--work", "--tasks-at-once", "--job-script", "--slurm-coll
 # jobs are: refused in --sbatch.
 OURS = ("--array", "--dependency", "--output", "--error", "--input", "--chdir", "--wrap", "--parsable", "--wait",
         "--kill-on-invalid-dep", "--test-only", "--job-name", "--hold", "--help", "--usage", "--version")
+# sbatch's options that take no value (or one only after "="); every other
+# one must have its value in the same word, so that none takes the next.
+NO_VALUE = ("contiguous", "exclusive", "get-user-env", "ignore-pbs", "no-kill", "no-requeue", "overcommit",
+            "oversubscribe", "quiet", "reboot", "requeue", "spread-job", "use-min-nodes", "verbose", "nice")
 SBATCH_OPTION = re.compile(r"--([a-z][a-z0-9-]*)(=.*)?", re.S)
 MAX_TASKS_AT_ONCE = 100000
 
@@ -101,6 +105,8 @@ def _sbatch_option(value: str) -> str:
     for ours in OURS:
         if ours.startswith(name):
             raise UsageError("--sbatch %s: zelvorink-render sets %s itself" % (value, ours))
+    if m.group(2) is None and m.group(1) not in NO_VALUE:
+        raise UsageError("--sbatch %s: give its value in the same word, %s=VALUE" % (value, value))
     return value
 
 
