@@ -74,6 +74,7 @@ class Slurm:
     cleaner: Optional[threading.Thread] = None
     rounds: int = 0
     plan: Optional[dict] = None
+    copies: Optional[str] = None  # the film job's own render copies, to compare with the work folder's
 
 
 def programs() -> Tuple[str, str, str]:
@@ -116,6 +117,7 @@ def prepare(s: SlurmOptions, found: Tuple[str, str, str], keep: Optional[folders
         processes.tell("remove", work)
         root = os.path.join(scratch, "render")
         os.mkdir(root)
+        state.copies = root
         return state, root
     try:
         work = tempfile.mkdtemp(prefix=".zelvorink-slurm.", dir=base.path)
@@ -387,6 +389,22 @@ def _round(state: Slurm, number: int, job: Optional[str], frames: List[Frame],
     return failed
 
 
+def _check_copies(state: Slurm) -> None:
+    """The film job's render copies (and their include and data files) are
+    those the jobs were submitted with: else the pictures in the work folder
+    show another film."""
+    top = state.copies or ""
+    for folder, _, names in os.walk(top):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, top)
+            if _read(path) != _read(os.path.join(state.work, rel)):
+                raise Failure(Status.RENDER, "%s has changed since the jobs were submitted (%s of the render copies "
+                              "differs); run the command again" % (
+                                  " or ".join(state.descriptions) if len(state.descriptions) < 3
+                                  else "a description", rel))
+
+
 def _lost_to_slurm(state: Slurm, result: Result) -> bool:
     return result.picture is None and result.status == 0 and (result.problem or "").startswith("the task ended")
 
@@ -403,6 +421,7 @@ def render(state: Slurm, todo: List[Frame], folder_of, results: "queue.Queue") -
             left = list(todo)
             final: List[Result] = []
             if state.options.collect is not None:
+                _check_copies(state)
                 failed = _round(state, 1, None, left, results)
                 state.rounds = 1
             else:
