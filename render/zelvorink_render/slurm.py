@@ -74,6 +74,8 @@ class Slurm:
     cleaner: Optional[threading.Thread] = None
     rounds: int = 0
     plan: Optional[dict] = None
+    probe: Optional[str] = None  # the first tiny job
+    seen: bool = False  # it saw the work folder
     copies: Optional[str] = None  # the film job's own render copies, to compare with the work folder's
 
 
@@ -239,15 +241,26 @@ def _wait_for(state: Slurm, job: str, what: str) -> Dict[str, Tuple[str, str]]:
 
 # --- the first tiny job -----------------------------------------------------
 
-def check_seen(state: Slurm) -> None:
-    """A first tiny job: do the nodes see the work folder?"""
-    token = secrets.token_hex(16)
-    _write_new(state.work, "probe", token.encode() + b"\n")
-    job = _sbatch(state, ["--job-name=zelvorink-render-check", "--output=/dev/null", "--ntasks=1"],
-                  ["probe", state.work], "the first tiny job (the check that the nodes see the work folder)")
-    tasks = _wait_for(state, job, "the first tiny job")
+def submit_check(state: Slurm) -> None:
+    """Submits the first tiny job, which looks for the work folder on a node
+    (the render job is submitted right after it, not held back: where the
+    node does not see the folder, its tasks cannot start either)."""
+    _write_new(state.work, "probe", secrets.token_hex(16).encode() + b"\n")
+    state.probe = _sbatch(state, ["--job-name=zelvorink-render-check", "--output=/dev/null", "--ntasks=1"],
+                          ["probe", state.work], "the first tiny job (the check that the nodes see the work folder)")
+
+
+def check_seen(state: Slurm, wait: bool) -> None:
+    """Status 81 once the first tiny job has ended without seeing the work
+    folder; with wait, waits for it to end."""
+    job = state.probe
     seen = os.path.join(state.work, "probe.seen")
-    if os.path.isfile(seen):
+    if job is None or state.seen or os.path.isfile(seen):
+        state.seen = state.seen or job is not None
+        return
+    tasks = _wait_for(state, job, "the first tiny job") if wait else _tasks(state, job)
+    if tasks is None or _active(tasks) or os.path.isfile(seen):
+        state.seen = os.path.isfile(seen)
         return
     how = ""
     if tasks:
@@ -366,6 +379,7 @@ def _round(state: Slurm, number: int, job: Optional[str], frames: List[Frame],
             continue
         if time.monotonic() - asked >= ASK:
             asked = time.monotonic()
+            check_seen(state, wait=False)
             tasks = _tasks(state, job)
             if tasks is not None and not _active(tasks):
                 ended = tasks  # one more look at the folder, then the rest are lost
@@ -425,9 +439,10 @@ def render(state: Slurm, todo: List[Frame], folder_of, results: "queue.Queue") -
                 failed = _round(state, 1, None, left, results)
                 state.rounds = 1
             else:
-                check_seen(state)
+                submit_check(state)
                 number, job = _submit_round(state, left, folder_of)
                 failed = _round(state, number, job, left, results)
+                check_seen(state, wait=True)
             if failed and not state.stopped:
                 again = [r.frame for r in sorted(failed.values(), key=lambda r: r.frame.number)]
                 say("%d frame%s failed; submitting %s once more" % (

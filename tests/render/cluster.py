@@ -99,7 +99,7 @@ def _sbin(name: str) -> str:
     return shutil.which(name, path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or name
 
 
-def start(root: Path) -> Cluster:
+def start(root: Path, cpus: int = CPUS) -> Cluster:
     """Starts the cluster; Cluster.problem says why not, where it could not
     be started."""
     cluster = Cluster(root)
@@ -117,8 +117,8 @@ def start(root: Path) -> Cluster:
     ctld_port, d_port = _free_ports(2)
     conf = root / "slurm.conf"
     conf.write_text(CONF % {"cluster": "zr" + secrets.token_hex(4), "host": socket.gethostname().split(".")[0],
-                            "ctld_port": ctld_port, "d_port": d_port, "root": root, "node": NODE, "cpus": CPUS,
-                            "partition": PARTITION})
+                            "ctld_port": ctld_port, "d_port": d_port, "root": root, "node": NODE,
+                            "partition": PARTITION, "cpus": cpus})
     cluster.env = {"SLURM_CONF": str(conf)}
     env = dict(os.environ, SLURM_CONF=str(conf))
     for _ in range(100):
