@@ -88,7 +88,7 @@ def main():
                                          " | ".join("%.2f" % (m / b) for m, b in zip(medians, here))))
     text = "\n".join(out)
     print(text)
-    doc = DOC.read_text()
+    doc = DOC.read_text() if DOC.exists() else ""
     if BEGIN in doc and END in doc:
         DOC.write_text(doc.split(BEGIN)[0] + BEGIN + "\n" + text + "\n" + END + doc.split(END)[1])
 

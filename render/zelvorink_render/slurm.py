@@ -104,7 +104,11 @@ def prepare(s: SlurmOptions, found: Tuple[str, str, str], keep: Optional[folders
     if s.work is not None:
         path = folders.absolute(s.work)
         if keep is None or not folders.same_file(path, keep.path):
-            base = folders.keep_folder(path, lambda: say("waiting for the other run on %s to finish" % path))
+            try:
+                base = folders.keep_folder(path, lambda: say("waiting for the other run on %s to finish" % path))
+            except Failure as f:
+                f.lines[0] = f.lines[0].replace(" for -k: ", " for --work: ")
+                raise
             own = True
     assert base is not None
     if s.collect is not None:
@@ -532,6 +536,7 @@ def _job_script(state: Slurm, todo: List[Frame], folder_of, command: str, out: s
     script = os.path.join(state.work, "slurm_task.sh")
     base = [state.sbatch, "--parsable"]
     lines = ["#!/bin/sh",
+             "# shellcheck disable=SC2016  # (every word is quoted to stand as it is)",
              "# The Slurm jobs of zelvorink-render for %s, written by zelvorink-render;" % out.replace("\n", "?"),
              "# run it (sh FILE) to submit them: it prints the jobs' ids.", "set -e"]
     film_after = None

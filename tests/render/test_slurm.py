@@ -166,7 +166,8 @@ def test_a_stopped_run_cancels_its_jobs(on_slurm, sig, status):
 @pytest.mark.parametrize("how", ["--submit", "--job-script"])
 def test_submitted_jobs_make_the_film(on_slurm, how):
     user = on_slurm.user
-    args = ["--slurm", "-j", "3", "-s", "32x24", "-k", "slurm", "-o", "slurm.gif", "count.dat"]
+    user.write("count it's $(x).dat", counting(5))  # a name that is data, to sbatch and in the job script
+    args = ["--slurm", "-j", "3", "-s", "32x24", "-k", "slurm", "-o", "slurm.gif", "count it's $(x).dat"]
     env = dict(user.env, SLOW="1")
     started = time.monotonic()
     if how == "--submit":
@@ -215,6 +216,17 @@ def test_a_work_folder_the_node_cannot_see(on_slurm):
         assert user.calls() == [] and list(hidden.iterdir()) == []
     finally:
         shutil.rmtree(str(hidden))
+
+
+def test_a_work_folder_others_may_write_in(user):
+    user.write("count.dat", counting(5))
+    (user.home / "shared").mkdir(mode=0o777)
+    (user.home / "shared").chmod(0o777)
+    ran = user.run("--slurm", "--work", "shared", "-s", "32x24", "count.dat")
+    assert ran.status == 73
+    assert "zelvorink-render: refusing the folder '%s' for --work: everyone can write in it (mode 777)" % (
+        user.home / "shared") in ran.err
+    assert user.calls() == [] and user.leftovers(keep=("shared",)) == []
 
 
 def test_a_partition_that_does_not_exist(on_slurm):
@@ -277,3 +289,13 @@ def test_the_job_script_is_shellcheck_clean():
     script = SOURCE / "render" / "zelvorink_render" / "slurm_task.sh"
     p = subprocess.run(["shellcheck", str(script)], capture_output=True)
     assert p.returncode == 0, p.stdout.decode()
+
+
+def test_the_film_job_gets_the_words_of_the_run_but_submit():
+    from zelvorink_render import slurm_cli
+    words = ["--slurm", "-k", "--submit", "--submit", "--job-script", "j.sh", "--sbatch=--qos=low", "a.dat",
+             "--work", "w", "--", "--slurm"]
+    rest, s = slurm_cli.take(words, ("-k",))
+    assert rest == ["-k", "--submit", "a.dat", "--", "--slurm"]
+    assert (s.enabled, s.submit, s.job_script, s.sbatch, s.work) == (True, True, "j.sh", ["--qos=low"], "w")
+    assert s.again == ["--slurm", "-k", "--submit", "--sbatch", "--qos=low", "a.dat", "--work", "w", "--", "--slurm"]
