@@ -4,9 +4,11 @@ under the test's folder, a cluster name of its own). A film through Slurm
 is the local film byte for byte; a task whose POV-Ray fails once is
 submitted again; a broken picture is refused; Ctrl-C and kill -9 cancel the
 jobs (squeue shows nothing of them); --submit returns at once and its film
-job makes the film, as does the script --job-script writes; a work folder
-the node cannot see, a partition that does not exist, a missing sbatch and
-bad options are each said, with a status of their own."""
+job makes the film, as does the script --job-script writes (a description's
+name with a quote and $( ) in it), and submits a failed frame once more; a
+description changed before the film job; a work folder the node cannot see
+or that others may write in, a partition that does not exist, a missing
+sbatch and bad options are each said, with a status of their own."""
 
 import os
 import shutil
@@ -19,15 +21,8 @@ import cluster as slurm_cluster
 import pytest
 
 from conftest import RENDER, SOURCE, User, counting, differing_pixels, executable, need
+from test_farm import SCENE  # the farm's film: 6 frames of a moving ball
 
-SCENE = """ANIMATION
-COUNTS 5
-ball = MOVE <-2 1 0> <2 1 0>
-END_ANIMATION
-camera { location <0 2 -6> look_at <0 1 0> }
-light_source { <-4 9 -8> color red 1 green 1 blue 1 }
-object { sphere { #ball 0.8 } texture { color red 1 green 0.7 blue 0.2 } }
-"""
 
 # Fails the first time it renders a frame whose file matches FAIL_ONCE (a
 # folder made with mkdir marks that it did), else is the stand-in.
@@ -201,6 +196,37 @@ def test_submitted_jobs_make_the_film(on_slurm, how):
     assert (user.home / "slurm.gif").read_bytes() == fresh_film(user, "local", "count.dat")
     same_pictures(user, "slurm", "local")
     assert user.leftovers(keep=("slurm", "local", "jobs.sh")) == []
+
+
+def _film_log(user, folder, job):
+    return (user.home / folder / ("zelvorink-render-film-%s.out" % job)).read_text()
+
+
+def test_the_film_job_submits_a_failed_frame_once_more(on_slurm):
+    user = on_slurm.user
+    flaky = executable(user.bin / "flaky-povray", FAIL_ONCE % {"stand_in": user.bin / "povray"})
+    ran = user.run("--slurm", "--submit", "-s", "32x24", "-k", "slurm", "-o", "slurm.gif", "count.dat",
+                   env={"POVRAY": str(flaky), "FAIL_ONCE": "p 3"})
+    assert ran.status == 0, ran.err
+    assert slurm_cluster.idle(on_slurm, 120)
+    log = _film_log(user, "slurm", ran.out.split()[1])
+    assert "zelvorink-render: 1 frame failed; submitting it once more\n" in log
+    assert (user.home / "slurm.gif").read_bytes() == fresh_film(user, "local", "count.dat")
+
+
+def test_a_description_changed_before_the_film_job(on_slurm):
+    user = on_slurm.user
+    made = user.run("--slurm", "--job-script", "jobs.sh", "-s", "32x24", "-k", "slurm", "-o", "slurm.gif",
+                    "count.dat")
+    assert made.status == 0, made.err
+    user.write("count.dat", counting(5, last=9))
+    submitted = subprocess.run(["sh", "jobs.sh"], cwd=str(user.home), env=user.env, capture_output=True)
+    assert submitted.returncode == 0, submitted.stderr
+    assert slurm_cluster.idle(on_slurm, 120)
+    log = _film_log(user, "slurm", submitted.stdout.decode().split()[1])
+    assert "zelvorink-render: %s has changed since the jobs were submitted (p1/ANM1.DAT of the render copies " \
+           "differs); run the command again\n" % (user.home / "count.dat") in log
+    assert not (user.home / "slurm.gif").exists()
 
 
 def test_a_work_folder_the_node_cannot_see(on_slurm):
