@@ -39,7 +39,7 @@ def _pack(archive: str, base: str, work: str) -> None:
                 if not stat.S_ISREG(st.st_mode):
                     continue
                 info = tarfile.TarInfo(os.path.join(rel, name))
-                info.size, info.mode, info.mtime = st.st_size, stat.S_IMODE(st.st_mode) & 0o700, st.st_mtime
+                info.size, info.mode, info.mtime = st.st_size, stat.S_IMODE(st.st_mode) & 0o700, int(st.st_mtime)
                 with open(path, "rb") as f:
                     tar.addfile(info, f)
 
