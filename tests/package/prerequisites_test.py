@@ -31,6 +31,7 @@ PROGRAMS = {
     "ffmpeg": "", "ffprobe": "", "gifsicle": "", "pnmtopng": "", "ilbmtoppm": "", "qrttoppm": "",
     "parallel": "GNU parallel 20221122",
     "sshd": "", "ssh": "", "rsync": "", "unshare": "", "groff": "", "col": "",
+    "munged": "", "slurmctld": "", "slurmd": "", "sbatch": "",
     "dpkg-shlibdeps": "", "file": "",
 }
 HEADERS = ["gtest/gtest.h", "mpfr.h"]
