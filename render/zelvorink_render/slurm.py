@@ -319,8 +319,13 @@ def _submit_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, str]
     job = _sbatch(state, _array_options(state, number, count), _render_words(state, number),
                   "the render job (%d tasks)" % count)
     limit = ", %d at once" % state.options.at_once if state.options.at_once else ""
-    say("job %s renders %d frames: %d tasks of %d frames%s" % (job, len(todo), count, per, limit))
+    say("job %s renders %s: %s of %s%s" % (job, _count(len(todo), "frame"), _count(count, "task"),
+                                          _count(per, "frame"), limit))
     return number, job
+
+
+def _count(n: int, what: str) -> str:
+    return "%d %s%s" % (n, what, "" if n == 1 else "s")
 
 
 def _read(path: str) -> Optional[bytes]:

@@ -35,6 +35,17 @@ fi
 exec %(stand_in)s "$@"
 """
 
+# Cancels its own task when it renders a frame whose file matches CANCEL_ON,
+# as Slurm ends a task at its time limit; else is the stand-in.
+CANCEL_SELF = """#!/bin/sh
+for a; do case $a in +I*) f=${a#+I} ;; esac; done
+if grep -Eq "$CANCEL_ON" "$f"; then
+    scancel "${SLURM_ARRAY_JOB_ID}_${SLURM_ARRAY_TASK_ID}"
+    sleep 30
+fi
+exec %(stand_in)s "$@"
+"""
+
 TRY = "Try 'zelvorink-render --help' for help.\n"
 
 
@@ -116,6 +127,20 @@ def test_a_broken_picture_is_refused(on_slurm):
     assert "the 5 rendered frames are in %s; --resume renders only the rest" % (user.home / "slurm") in ran.err
     assert [c for c in user.calls() if "+IANM2.DAT" in c.split(" | ")[0].split()].__len__() == 2
     assert not (user.home / "slurm.gif").exists()
+    assert sorted(p.name for p in (user.home / "slurm").glob("ANM*.png")) == \
+        ["ANM%d.png" % k for k in (0, 1, 3, 4, 5)]
+
+
+def test_a_task_slurm_ends_twice(on_slurm):
+    user = on_slurm.user
+    cancelling = executable(user.bin / "cancelling-povray", CANCEL_SELF % {"stand_in": user.bin / "povray"})
+    ran = user.run("--slurm", "-j", "1", "-s", "32x24", "-k", "slurm", "-o", "slurm.gif", "count.dat",
+                   env={"POVRAY": str(cancelling), "CANCEL_ON": "p 2"})
+    assert ran.status == 82, ran.err
+    assert "zelvorink-render: 1 frame failed; submitting it once more\n" in ran.err
+    assert "zelvorink-render: Slurm's job " in ran.err
+    assert "_0 did not render frame 2 (ANM2.DAT), twice: the task ended CANCELLED" in ran.err
+    assert "the rendered frames are in %s; --resume renders only the rest" % (user.home / "slurm") in ran.err
     assert sorted(p.name for p in (user.home / "slurm").glob("ANM*.png")) == \
         ["ANM%d.png" % k for k in (0, 1, 3, 4, 5)]
 
