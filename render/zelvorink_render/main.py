@@ -21,7 +21,7 @@ from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
 from . import adapt, assemble, cli, farm as farms, folders, frames as framing, gif, jobs, povray_log, processes
-from . import programs, progress, resume, slurm as slurms
+from . import programs, progress, resume, slurm as slurms, slurm_submit
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
 
@@ -214,7 +214,7 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         resume.save(run.keep, entries)
     todo = [f for f in film if f.number not in reused]
     if run.slurm is not None and (opts.slurm.submit or opts.slurm.job_script is not None):
-        return slurms.submit(run.slurm, todo, _folder_of, slurms.command(here), out)
+        return slurm_submit.submit(run.slurm, todo, _folder_of, slurms.command(here), out)
     at_once = max(1, min(jobs_at_once, len(todo)))
     where = " on %s" % opts.logins if opts.logins is not None else ""
     if run.slurm is not None:

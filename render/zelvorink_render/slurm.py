@@ -9,11 +9,9 @@ the frames that failed, or whose task Slurm ended, are submitted once more.
 A stopped run cancels its jobs (scancel) and waits until Slurm shows none of
 them; the watcher does it when this process was killed.
 
-With --submit the array job and a film job that waits for it
-(--dependency=afterok) are submitted and the command returns; the film job
-runs zelvorink-render itself with --slurm-collect, which takes the pictures
-the array job left, submits the failed frames once more and makes the film.
---job-script writes the same sbatch commands into a file instead.
+With --slurm-collect (the film job of --submit, slurm_submit.py) the array
+job has run already: the pictures it left are taken, the failed frames
+submitted once more.
 """
 
 from __future__ import annotations
@@ -23,7 +21,6 @@ import os
 import queue
 import re
 import secrets
-import shlex
 import shutil
 import stat
 import sys
@@ -93,8 +90,8 @@ def programs() -> Tuple[str, str, str]:
     return found[0], found[1], found[2]
 
 
-def prepare(s: SlurmOptions, found: Tuple[str, str, str], keep: Optional[folders.Folder], keep_path: Optional[str], povray: str,
-            render_options: List[str], width: int, height: int, descriptions: List[str],
+def prepare(s: SlurmOptions, found: Tuple[str, str, str], keep: Optional[folders.Folder], keep_path: Optional[str],
+            povray: str, render_options: List[str], width: int, height: int, descriptions: List[str],
             per_task: Optional[int], scratch: str) -> Tuple[Slurm, str]:
     """The run's Slurm state and the render root: the work folder (new,
     in -k DIR or --work DIR), or with --slurm-collect a folder in the
@@ -182,7 +179,7 @@ def _tell_watcher(state: Slurm) -> None:
 
 # --- talking to Slurm -------------------------------------------------------
 
-def _sbatch(state: Slurm, options: List[str], words: List[str], what: str) -> str:
+def sbatch_job(state: Slurm, options: List[str], words: List[str], what: str) -> str:
     """Submits a job (the task script with words as its arguments); its
     id. A refusal is a Failure with sbatch's own words."""
     argv = [state.sbatch, "--parsable"] + options + state.options.sbatch + [os.path.join(state.work, "slurm_task.sh")]
@@ -250,7 +247,7 @@ def submit_check(state: Slurm) -> None:
     (the render job is submitted right after it, not held back: where the
     node does not see the folder, its tasks cannot start either)."""
     _write_new(state.work, "probe", secrets.token_hex(16).encode() + b"\n")
-    state.probe = _sbatch(state, ["--job-name=zelvorink-render-check", "--output=/dev/null", "--ntasks=1"],
+    state.probe = sbatch_job(state, ["--job-name=zelvorink-render-check", "--output=/dev/null", "--ntasks=1"],
                           ["probe", state.work], "the first tiny job (the check that the nodes see the work folder)")
 
 
@@ -288,7 +285,7 @@ def per_task(state: Slurm, count: int) -> int:
     return max(state.per_task or FRAMES_PER_TASK, math.ceil(count / MAX_TASKS))
 
 
-def _write_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, int, int]:
+def write_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, int, int]:
     """The next round's folder with one list of frames per task; its
     number, the number of tasks, frames per task."""
     state.rounds += 1
@@ -304,19 +301,19 @@ def _write_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, int, 
     return number, count, per
 
 
-def _array_options(state: Slurm, number: int, count: int) -> List[str]:
+def array_options(state: Slurm, number: int, count: int) -> List[str]:
     limit = "%%%d" % state.options.at_once if state.options.at_once else ""
     return ["--job-name=zelvorink-render", "--array=0-%d%s" % (count - 1, limit),
             "--output=%s" % os.path.join(state.work, "round%d" % number, "task%a.out")]
 
 
-def _render_words(state: Slurm, number: int) -> List[str]:
+def render_words(state: Slurm, number: int) -> List[str]:
     return ["render", state.work, str(number), state.povray] + state.render_options
 
 
-def _submit_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, str]:
-    number, count, per = _write_round(state, todo, folder_of)
-    job = _sbatch(state, _array_options(state, number, count), _render_words(state, number),
+def submit_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, str]:
+    number, count, per = write_round(state, todo, folder_of)
+    job = sbatch_job(state, array_options(state, number, count), render_words(state, number),
                   "the render job (%d tasks)" % count)
     limit = ", %d at once" % state.options.at_once if state.options.at_once else ""
     say("job %s renders %s: %s of %s%s" % (job, _count(len(todo), "frame"), _count(count, "task"),
@@ -449,14 +446,14 @@ def render(state: Slurm, todo: List[Frame], folder_of, results: "queue.Queue") -
                 state.rounds = 1
             else:
                 submit_check(state)
-                number, job = _submit_round(state, left, folder_of)
+                number, job = submit_round(state, left, folder_of)
                 failed = _round(state, number, job, left, results)
                 check_seen(state, wait=True)
             if failed and not state.stopped:
                 again = [r.frame for r in sorted(failed.values(), key=lambda r: r.frame.number)]
                 say("%d frame%s failed; submitting %s once more" % (
                     len(again), "" if len(again) == 1 else "s", "it" if len(again) == 1 else "them"))
-                number, job = _submit_round(state, again, folder_of)
+                number, job = submit_round(state, again, folder_of)
                 failed = _round(state, number, job, again, results)
             final = sorted(failed.values(), key=lambda r: r.frame.number)
             lost = [r for r in final if _lost_to_slurm(state, r)]
@@ -490,90 +487,6 @@ def _lost_failure(state: Slurm, lost: List[Result], final: List[Result]) -> Fail
     return Failure(Status.SLURM_FAILED, "Slurm's %s did not render %s, twice: %s%s" % (
         first.host, frame_name(first.frame, state.descriptions), first.problem,
         "; its output ends:" if lines else ""), *lines, after=more)
-
-
-# --- --submit and --job-script ----------------------------------------------
-
-def film_log(state: Slurm) -> str:
-    return os.path.join(state.base.path, "zelvorink-render-film-%j.out")
-
-
-def _film_options(state: Slurm, after: Optional[str]) -> List[str]:
-    options = ["--job-name=zelvorink-render-film", "--output=%s" % film_log(state), "--chdir=%s" % os.getcwd()]
-    if after is not None:
-        options += ["--dependency=afterok:%s" % after, "--kill-on-invalid-dep=yes"]
-    return options
-
-
-def _film_words(state: Slurm, command: str) -> List[str]:
-    return ["film", command, "--slurm-collect", state.work] + state.options.again
-
-
-def submit(state: Slurm, todo: List[Frame], folder_of, command: str, out: str) -> None:
-    """--submit: the array job and the film job that waits for it; their
-    ids on standard output. --job-script FILE: the same sbatch commands,
-    written to FILE."""
-    if state.options.job_script is not None:
-        _job_script(state, todo, folder_of, command, out)
-    else:
-        job = None
-        if todo:
-            _, job = _submit_round(state, todo, folder_of)
-        try:
-            film = _sbatch(state, _film_options(state, job), _film_words(state, command), "the film job")
-        except Failure:
-            if job is not None:
-                processes.run([state.scancel, job], env=state.env, cleanup=True)
-            raise
-        say("job %s makes %s once %s; its messages go to %s" % (
-            film, out, "job %s has rendered the frames" % job if job else "it runs",
-            film_log(state).replace("%j", film)))
-        sys.stdout.write("%s\n" % " ".join(j for j in (job, film) if j))
-        sys.stdout.flush()
-    state.handed_over = True
-    processes.tell("kept", state.work)
-    if state.plan is not None:
-        processes.tell("farm done", state.plan)
-
-
-def _job_script(state: Slurm, todo: List[Frame], folder_of, command: str, out: str) -> None:
-    path = folders.absolute(state.options.job_script or "")
-    script = os.path.join(state.work, "slurm_task.sh")
-    base = [state.sbatch, "--parsable"]
-    lines = ["#!/bin/sh",
-             "# shellcheck disable=SC2016  # (every word is quoted to stand as it is)",
-             "# The Slurm jobs of zelvorink-render for %s, written by zelvorink-render;" % out.replace("\n", "?"),
-             "# run it (sh FILE) to submit them: it prints the jobs' ids.", "set -e"]
-    film_after = None
-    if todo:
-        number, count, _ = _write_round(state, todo, folder_of)
-        array = base + _array_options(state, number, count) + state.options.sbatch + [script] + \
-            _render_words(state, number)
-        lines.append("frames=$(%s)" % " ".join(shlex.quote(w) for w in array))
-        lines.append('frames=${frames%%;*}')
-        film_after = "$frames"
-    film = base + ["--job-name=zelvorink-render-film", "--output=%s" % film_log(state), "--chdir=%s" % os.getcwd()]
-    quoted = " ".join(shlex.quote(w) for w in film)
-    if film_after is not None:
-        quoted += ' --dependency=afterok:"$frames" --kill-on-invalid-dep=yes'
-    quoted += " " + " ".join(shlex.quote(w) for w in state.options.sbatch + [script] + _film_words(state, command))
-    lines.append("film=$(%s)" % quoted)
-    lines.append('echo %s"${film%%;*}"' % ('"$frames" ' if film_after else ""))
-    folder, temp, fd = folders.reserve(path, "job script")
-    try:
-        folders.write_all(fd, ("\n".join(lines) + "\n").encode())
-        os.fchmod(fd, 0o700 & ~folders.umask() | 0o100)
-        os.close(fd)
-        fd = -1
-        folders.put_in_place(folder, temp, os.path.basename(path))
-    except OSError as e:
-        if fd >= 0:
-            os.close(fd)
-        folders.discard(folder, temp)
-        raise folders.write_failure(e, folder.path, os.path.basename(path), Status.CANT_CREATE)
-    finally:
-        folders.close(folder)
-    say("the jobs are in %s: submit them with sh %s" % (path, shlex.quote(path)))
 
 
 # --- the end ----------------------------------------------------------------
