@@ -50,11 +50,13 @@ _zelvorink_render() {
   case $before in
     -o) _zelvorink_files "$word" gif mp4 webp apng; return 0 ;;
     --sheet) _zelvorink_files "$word" png; return 0 ;;
-    -k | -L) mapfile -t COMPREPLY < <(compgen -d -- "$word"); return 0 ;;
-    -s | -j | -r | -S | --loop) return 0 ;;   # a size, a number, machines
+    -k | -L | --work) mapfile -t COMPREPLY < <(compgen -d -- "$word"); return 0 ;;
+    --job-script) mapfile -t COMPREPLY < <(compgen -f -- "$word"); return 0 ;;
+    -s | -j | -r | -S | --loop | --sbatch | --tasks-at-once) return 0 ;;   # a size, a number, machines, options
   esac
   if [[ $word == -* ]]; then
     _zelvorink_words "$word" -s -j -r -o -k --resume -S --mixed-renderers -L --sheet --preview --no-adapt --loop \
+      --slurm --sbatch --tasks-at-once --work --submit --job-script \
       -h --help --version
   else
     _zelvorink_files "$word" dat anm

@@ -8,7 +8,7 @@ import re
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
-from . import films, logins as login_check
+from . import films, logins as login_check, slurm_cli
 from .errors import PROG, UsageError
 
 VALUE_OPTIONS = ("-s", "-j", "-r", "-o", "-k", "-S", "-L")
@@ -34,6 +34,7 @@ class Options:
     mixed_renderers: bool = False
     help: bool = False
     version: bool = False
+    slurm: slurm_cli.SlurmOptions = field(default_factory=slurm_cli.SlurmOptions)
 
 
 def cpu_count() -> int:
@@ -92,6 +93,18 @@ Options (before or after the descriptions):
   -L DIR           a folder where zelvorink-adapt looks for include and data
                    files, after each description's own folder (repeatable)
   --mixed-renderers  with -S: allow machines whose POV-Ray builds differ
+  --slurm          render through Slurm: one array job whose tasks render
+                   JOBS frames each (-j, default 4), in a work folder made in
+                   -k DIR or --work DIR, which the nodes must see; failed
+                   frames are submitted once more; Ctrl-C cancels the jobs
+  --sbatch OPTION  with --slurm: one of sbatch's options, as one word:
+                   e.g. --sbatch --partition=short --sbatch --time=1:00:00
+  --tasks-at-once N  with --slurm: at most N tasks running at once
+  --work DIR       with --slurm: the folder on the shared file system for
+                   the work folder (default: -k DIR)
+  --submit         with --slurm: submit the render job and a film job that
+                   waits for it, print their ids and return
+  --job-script FILE  with --slurm: write those sbatch commands into FILE
   --sheet FILE.png also make a contact sheet of all frames
   --preview        a first look: half the width and height, low quality,
                    no anti-aliasing
@@ -102,7 +115,8 @@ Options (before or after the descriptions):
 Environment: ZELVORINK, ZELVORINK_ADAPT, POVRAY, PARALLEL_BIN, FFMPEG,
 FFPROBE, MONTAGE name the programs (default: zelvorink and zelvorink-adapt
 beside this command or on PATH, povray, parallel, ffmpeg, ffprobe, montage);
-PARALLEL_SSH the ssh command for -S; TMPDIR where the scratch folder goes.
+PARALLEL_SSH the ssh command for -S; TMPDIR where the scratch folder goes;
+SLURM_CONF and sbatch's SBATCH_* variables as Slurm reads them.
 
 Exit status:
   0      the result was written and checked
@@ -117,6 +131,8 @@ Exit status:
   74     the scratch folder cannot be made or written, or standard output;
          the system refused files, threads or memory
   75     zelvorink crashed, or an internal error of this command
+  80     Slurm refused a job    81  the Slurm nodes do not see the work folder
+  82     Slurm ended a task before it rendered its frames, twice
   129, 130, 143  stopped by SIGHUP, SIGINT, SIGTERM
 """ % {"prog": PROG, "jobs": default_jobs()}
 
@@ -169,7 +185,9 @@ def _split(argv: List[str]) -> Tuple[Options, Dict[str, str]]:
 
 def parse(argv: List[str]) -> Options:
     """The options, checked; UsageError (status 64) for a bad command line."""
+    argv, slurm = slurm_cli.take(argv, VALUE_OPTIONS + ("--sheet",))
     opts, given = _split(argv)
+    opts.slurm = slurm
     if opts.help or opts.version:
         return opts
     if not opts.descriptions:
@@ -222,4 +240,5 @@ def parse(argv: List[str]) -> Options:
         raise UsageError("--mixed-renderers is for -S LOGINS, the machines that render")
     if opts.library and not opts.adapt:
         raise UsageError("-L is for zelvorink-adapt's copies; it cannot go with --no-adapt")
+    slurm_cli.check(slurm, opts.keep, opts.logins)
     return opts

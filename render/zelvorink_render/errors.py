@@ -23,6 +23,9 @@ class Status(enum.IntEnum):
     ZELVORINK_CRASHED = 75  # zelvorink ended without one of its error codes
     INTERNAL = 75  # a fault of this command's own (said, never a traceback)
     REFUSED = 74  # the system refused what the run needs (files, threads, memory)
+    SLURM_REFUSED = 80  # Slurm refused a job (sbatch's words: a partition, an account, a limit)
+    SLURM_UNSEEN = 81  # the Slurm nodes do not see the work folder
+    SLURM_FAILED = 82  # Slurm ended a task before it rendered its frames, twice
 
 
 SIGNAL_STATUS = {"SIGHUP": 129, "SIGINT": 130, "SIGTERM": 143}

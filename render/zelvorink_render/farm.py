@@ -3,8 +3,9 @@
 (ControlMaster), so that a job costs one round trip.
 
 The render copies, their include and data files and a small job script are
-sent once to each machine (--basefile), into a work folder of a name no one
-can predict in the login's home. A job renders a few frames at once there and
+sent once to each machine, to all at once by the ssh that opens its
+connection (farm_send; by GNU parallel's --basefile where that cannot be),
+into a work folder of a name no one can predict in the login's home. A job renders a few frames at once there and
 writes their pictures, messages and statuses, and the renderer's version, to
 its standard output as records "ZR KIND ITEM SIZE" followed by SIZE bytes,
 which come back as the job's output file (--files, --results). Every picture
@@ -30,7 +31,7 @@ import threading
 from dataclasses import dataclass
 from typing import Dict, List, Optional, Tuple
 
-from . import povray_version, processes
+from . import farm_send, povray_version, processes
 from .errors import Failure, Status, Stopped
 from .frames import Frame
 from .jobs import Result, picture_problem
@@ -66,28 +67,42 @@ for item; do
     (cd "$part" && { "$pov" $opts "+IANM$k.DAT" +O- > "ANM$k.png" 2> "ANM$k.log"; echo $? > "ANM$k.status"; }) &
 done
 wait
-record() {
-    printf 'ZR %s %s %s\n' "$1" "$2" "$(wc -c < "$3" | tr -d ' ')"
-    cat "$3"
-}
-# messages beyond 64 KiB: their first and last 32 KiB
-bound() {
-    size=$(wc -c < "$1" | tr -d ' ')
-    [ "$size" -gt 65536 ] || return 0
-    { head -c 32768 "$1"; printf '\n[... %d bytes of its messages left out ...]\n' $((size - 65536))
-      tail -c 32768 "$1"; } > "$1.cut" && mv "$1.cut" "$1"
-}
-record renderer - ".version.$$"
+# The records: every size from one wc, every header a file of its own, one
+# cat for all (a process or two for the job, not three for each file).
+files=".version.$$"
 for item; do
     part=${item%%/*}
     k=${item#*/}
-    record status "$item" "$part/ANM$k.status"
-    bound "$part/ANM$k.log"
-    record log "$item" "$part/ANM$k.log"
-    record picture "$item" "$part/ANM$k.png"
-    rm -f "$part/ANM$k.status" "$part/ANM$k.log" "$part/ANM$k.png"
+    files="$files $part/ANM$k.status $part/ANM$k.log $part/ANM$k.png"
 done
-rm -f ".version.$$" ".run.$$"
+# shellcheck disable=SC2086  # $files: the job's own names, one word each
+wc -c $files > ".sizes.$$" 2>/dev/null
+n=0
+parts=
+while read -r size name; do
+    case $name in
+    .version.*) head="renderer -" ;;
+    p*/ANM*.status | p*/ANM*.log | p*/ANM*.png)
+        file=${name#*/ANM}
+        kind=${file#*.}
+        [ "$kind" = png ] && kind=picture
+        head="$kind ${name%%/*}/${file%%.*}" ;;
+    *) continue ;;
+    esac
+    # messages beyond 64 KiB: their first and last 32 KiB
+    if [ "$kind" = log ] && [ "$size" -gt 65536 ]; then
+        { head -c 32768 "$name"; printf '\n[... %d bytes of its messages left out ...]\n' $((size - 65536))
+          tail -c 32768 "$name"; } > "$name.cut" && mv "$name.cut" "$name"
+        size=$(wc -c < "$name" | tr -d ' ')
+    fi
+    n=$((n + 1))
+    printf 'ZR %s %s\n' "$head" "$size" > ".head.$$.$n"
+    parts="$parts .head.$$.$n $name"
+done < ".sizes.$$"
+# shellcheck disable=SC2086  # $parts: as $files
+cat $parts
+# shellcheck disable=SC2086  # $files: as above
+rm -f $files .head.$$.* ".sizes.$$" ".run.$$"
 """
 
 # Stops what is left of the jobs of a work folder and removes it. One line
@@ -125,6 +140,7 @@ class Farm:
     renderer: Optional[Tuple[str, bytes]] = None  # the first host and its version
     cleaned: bool = False
     cleaner: Optional[threading.Thread] = None
+    sent: bool = False  # every machine has the work folder (farm_send)
 
 
 def parse_logins(logins: str) -> List[Entry]:
@@ -288,8 +304,9 @@ def _round(farm: Farm, number: int, items: List[str], frames: Dict[str, Frame], 
     with open(os.path.join(folder, "items"), "w") as f:
         f.write("".join(item + "\n" for item in items))
     joblog = os.path.join(folder, "joblog")
+    basefile = [] if farm.sent else ["--basefile", farm.work]
     argv = [farm.parallel, "--will-cite", "-q", "-S", logins, "-n", str(per_job),
-            "--retries", str(max(2, len(entries))), "--basefile", farm.work, "--joblog", joblog,
+            "--retries", str(max(2, len(entries)))] + basefile + ["--joblog", joblog,
             "--files", "--results", os.path.join(folder, "{#}"), "-a", os.path.join(folder, "items"),
             "sh", farm.work + "/job.sh", farm.povray] + farm.options + ["--", "{}"]
     with open(os.path.join(folder, "parallel.log"), "wb") as log:
@@ -378,6 +395,7 @@ def render(farm: Farm, todo: List[Frame], folder_of, results: "queue.Queue") -> 
             logins = {e.login for e in farm.entries}
             final: List[Result] = []
             number = 0
+            farm.sent = farm_send.send(farm.ssh, farm.sockets, [e.login for e in farm.entries], farm.base, farm.work)
             while left and number <= 2 * len(farm.entries):
                 groups: Dict[Tuple[str, ...], List[str]] = {}
                 for item in left:

@@ -21,7 +21,8 @@ from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
 from . import adapt, assemble, cli, farm as farms, films, folders, frame_errors, frames as framing, inputs, jobs
-from . import last_resort, povray_log, povray_version, processes, programs, progress, resume, streams
+from . import last_resort, povray_log, povray_version, processes, programs, progress, resume, slurm as slurms
+from . import slurm_submit, streams
 from .errors import Failure, Status, Stopped, UsageError, say
 from .version import VERSION
 
@@ -44,6 +45,7 @@ class Run:
     keep: Optional[folders.Folder] = None
     scratch: Optional[str] = None
     farm: Optional[farms.Farm] = None
+    slurm: Optional[slurms.Slurm] = None
 
 
 def main(argv: Optional[List[str]] = None, here: Optional[str] = None) -> int:
@@ -89,6 +91,8 @@ def _main(argv: Optional[List[str]], here: Optional[str]) -> int:
 def _clean_up(run: Run) -> None:
     if run.farm is not None:
         farms.clean_up(run.farm, wait=True)
+    if run.slurm is not None:
+        slurms.clean_up(run.slurm, wait=True)
     for r in run.reserved:
         if r.fd >= 0:
             os.close(r.fd)
@@ -107,7 +111,7 @@ def _programs(opts: cli.Options, here: str) -> dict:
         raise Failure(Status.MISSING, "zelvorink-adapt, which -L is for, is not beside this command or on PATH")
     entries = farms.parse_logins(opts.logins) if opts.logins is not None else None
     povray = os.environ.get("POVRAY") or "povray"
-    if entries is None or farms.has_local(entries):
+    if (entries is None or farms.has_local(entries)) and not opts.slurm.enabled:
         found["povray"] = programs.need("POVRAY", "povray", "POV-Ray", "povray")
     else:
         found["povray"] = povray  # the name every machine finds it under
@@ -119,6 +123,7 @@ def _programs(opts: cli.Options, here: str) -> dict:
             raise programs.missing("rsync", "rsync (for -S)", "rsync")
         if farms.needs_rsync(entries):
             programs.ssh_client()
+    found["slurm"] = slurms.programs() if opts.slurm.enabled else None
     found["ffmpeg"] = programs.need("FFMPEG", "ffmpeg", "ffmpeg", "ffmpeg")
     if opts.kind == "mp4":
         found["ffprobe"] = programs.need("FFPROBE", "ffprobe", "ffprobe", "ffmpeg")
@@ -132,6 +137,10 @@ def _reserve(run: Run, path: str, what: str) -> Reserved:
     r = Reserved(what, path, folder, temp, fd)
     run.reserved.append(r)
     return r
+
+
+def _keep_folder(path: str) -> folders.Folder:
+    return folders.keep_folder(path, lambda: say("waiting for the other run on %s to finish" % path))
 
 
 def _scratch(run: Run) -> str:
@@ -169,6 +178,11 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         run.farm = farms.prepare(tools["parallel"], tools["povray"], options, opts.logins, jobs_at_once,
                                  opts.mixed_renderers, os.path.join(scratch, "job"), opts.width, opts.height)
         root = farms.root(run.farm)
+    elif opts.slurm.enabled:
+        if keep_path is not None:  # the work folder, and the copies in it, go into -k DIR
+            run.keep = _keep_folder(keep_path)
+        run.slurm, root = slurms.prepare(opts.slurm, tools["slurm"], run.keep, keep_path, tools["povray"], options,
+                                         opts.width, opts.height, descriptions, opts.jobs, scratch)
     else:
         root = os.path.join(scratch, "render")
         os.mkdir(root)
@@ -177,8 +191,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     inputs.check(written, inputs.of_run(descriptions, keep_path, adapt.files_read(scratch, len(descriptions))))
     result = _reserve(run, out, "result")
     sheet_file = _reserve(run, sheet, "sheet") if sheet is not None else None
-    if keep_path is not None:
-        run.keep = folders.keep_folder(keep_path, lambda: say("waiting for the other run on %s to finish" % keep_path))
+    if keep_path is not None and run.keep is None:
+        run.keep = _keep_folder(keep_path)
     if adapted:
         say(*adapted)
     keys = _keys(film, support, root, options)
@@ -197,8 +211,12 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
                 entries[name] = earlier[name]
         resume.save(run.keep, entries)
     todo = [f for f in film if f.number not in reused]
+    if run.slurm is not None and (opts.slurm.submit or opts.slurm.job_script is not None):
+        return slurm_submit.submit(run.slurm, todo, _folder_of, slurms.command(here), out)
     at_once = max(1, min(jobs_at_once, len(todo)))
     where = " on %s" % opts.logins if opts.logins is not None else ""
+    if run.slurm is not None:
+        at_once, where = slurms.per_task(run.slurm, len(todo)), " in each Slurm task"
     if reused:
         say("rendering %d of %d frames at %dx%d, %d at a time%s; %d reused from %s"
             % (len(todo), len(film), opts.width, opts.height, at_once, where, len(reused), keep_path))
@@ -239,6 +257,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         _report_failures(failed, descriptions, run.keep is not None, keep_path, shown.done, explained)
     if run.farm is not None:
         farms.clean_up(run.farm, wait=False)
+    if run.slurm is not None:
+        slurms.clean_up(run.slurm, wait=False)
 
     made = assemble.finish(assembly)
     problem = assemble.check(opts.kind, tools.get("ffprobe"), made, len(film), opts.width, opts.height, opts.plays)
@@ -256,6 +276,8 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     _put_in_place(run, result)
     if run.farm is not None and run.farm.cleaner is not None:
         run.farm.cleaner.join(40)
+    if run.slurm is not None:
+        slurms.clean_up(run.slurm, wait=True)
     say("%d frames, %s, written to %s" % (len(film), films.size_written(opts.kind, opts.width, opts.height), out))
     if sheet is not None:
         say("the contact sheet is %s" % sheet)
@@ -326,6 +348,8 @@ def _render_frames(opts, run, tools, todo, root, options, landing, logs, version
     folder_of = _folder_of
     if run.farm is not None:
         workers = [farms.render(run.farm, todo, folder_of, results)]
+    elif run.slurm is not None:
+        workers = [slurms.render(run.slurm, todo, folder_of, results)]
     else:
         workers = jobs.render_local(todo, root, folder_of, tools["povray"], options,
                                     opts.jobs or cli.default_jobs(), results)

@@ -35,6 +35,7 @@ PROGRAMS = {
     "ffmpeg": "", "ffprobe": "", "gifsicle": "", "setfacl": "", "pnmtopng": "", "ilbmtoppm": "", "qrttoppm": "",
     "parallel": "GNU parallel 20221122",
     "sshd": "", "ssh": "", "rsync": "", "unshare": "", "groff": "", "col": "",
+    "munged": "", "slurmctld": "", "slurmd": "", "sbatch": "",
     "dpkg-shlibdeps": "", "file": "",
 }
 HEADERS = ["gtest/gtest.h", "mpfr.h"]
