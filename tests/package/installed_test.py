@@ -227,8 +227,9 @@ def test_installed_render_command_names_a_missing_suggested_package(installed, n
 @pytest.mark.parametrize("page", PAGES)
 def test_installed_manual_page(installed, page):
     path = "/usr/share/man/man1/%s.1.gz" % page
-    assert gzip.decompress((installed / path[1:]).read_bytes()).decode("utf-8").startswith(
-        '.TH %s 1 "2026" "zelvorink %s"' % (page.upper(), VERSION))
+    header = gzip.decompress((installed / path[1:]).read_bytes()).decode("utf-8").split("\n", 1)[0]
+    assert re.fullmatch(r'\.TH %s 1 "[0-9]{4}" "zelvorink %s" .*' % (re.escape(page.upper()), re.escape(VERSION)),
+                        header), header
     status, listed = in_root(installed, "/", "dpkg", "--listfiles", "zelvorink")
     assert status == 0 and path in listed.splitlines()
 
