@@ -26,18 +26,25 @@ def _thread_fault(args) -> None:
     say("internal error in a thread of the run (%s); please report it" % _what(args.exc_value))
 
 
-def run(call: Callable[[], int]) -> int:
-    """call's status, or the status of the fault it ended with."""
+def run(call: Callable[[], int], after: Callable[[], None]) -> int:
+    """call's status, or the status of the fault it ended with; then
+    after() (once the fault's frames, and the files they held, are gone)."""
     threading.excepthook = _thread_fault
     try:
-        return call()
+        status = call()
     except Exception as e:  # noqa: BLE001 - the last resort
-        if isinstance(e, (OSError, MemoryError)):
-            what = _what(e)
-        elif isinstance(e, RuntimeError) and "can't start new thread" in str(e):
-            what = "no new thread"
-        else:
-            say("internal error (%s); please report it" % _what(e))
-            return int(Status.INTERNAL)
-        say("cannot go on: the system refused what the run needs (%s)" % what)
-        return int(Status.REFUSED)
+        status = _said(e)
+    after()
+    return status
+
+
+def _said(e: Exception) -> int:
+    if isinstance(e, (OSError, MemoryError)):
+        what = _what(e)
+    elif isinstance(e, RuntimeError) and "can't start new thread" in str(e):
+        what = "no new thread"
+    else:
+        say("internal error (%s); please report it" % _what(e))
+        return int(Status.INTERNAL)
+    say("cannot go on: the system refused what the run needs (%s)" % what)
+    return int(Status.REFUSED)

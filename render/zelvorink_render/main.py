@@ -50,7 +50,7 @@ class Run:
 
 def main(argv: Optional[List[str]] = None, here: Optional[str] = None) -> int:
     streams.guard()
-    return streams.ended(last_resort.run(lambda: _main(argv, here)))
+    return streams.ended(last_resort.run(lambda: _main(argv, here), processes.done))
 
 
 def _main(argv: Optional[List[str]], here: Optional[str]) -> int:
@@ -101,7 +101,8 @@ def _clean_up(run: Run) -> None:
     folders.close(run.keep)
     if run.scratch:
         shutil.rmtree(run.scratch, ignore_errors=True)
-        processes.tell("kept", run.scratch)
+        if not os.path.lexists(run.scratch):  # else the watcher removes it (this process may be out of files)
+            processes.tell("kept", run.scratch)
 
 
 def _programs(opts: cli.Options, here: str) -> dict:

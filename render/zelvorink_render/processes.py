@@ -27,6 +27,7 @@ _lock = threading.Lock()
 _groups: Dict[int, subprocess.Popen] = {}
 _stopping = False
 _watcher: Optional[int] = None  # the pipe to the watcher
+_watcher_pid: Optional[int] = None  # the watcher itself
 
 
 @dataclass
@@ -152,7 +153,7 @@ def catch_signals() -> None:
 
 def start_watcher() -> None:
     """Forks the watcher; call it before any thread is started."""
-    global _watcher
+    global _watcher, _watcher_pid
     read_end, write_end = os.pipe()
     pid = os.fork()
     if pid == 0:
@@ -163,15 +164,23 @@ def start_watcher() -> None:
             os._exit(0)
     os.close(read_end)
     _watcher = write_end
+    _watcher_pid = pid
 
 
 def done() -> None:
-    """The run has cleaned up after itself: the watcher has nothing to do."""
-    global _watcher
+    """The run has cleaned up after itself: the watcher removes only what
+    the run could not (when it ran out of files, say), and is waited for."""
+    global _watcher, _watcher_pid
     if _watcher is not None:
         tell("done", None)
         os.close(_watcher)
         _watcher = None
+    if _watcher_pid is not None:
+        try:
+            os.waitpid(_watcher_pid, 0)
+        except OSError:
+            pass
+        _watcher_pid = None
 
 
 def close_connections(ssh: List[str], sockets: str) -> None:
@@ -212,7 +221,8 @@ def _watch(fd: int) -> None:
                 kind, value = json.loads(line)
             except ValueError:
                 continue
-            if kind == "done":
+            if kind == "done":  # what is still named could not be removed by the run itself
+                _remove(paths)
                 return
             if kind == "group":
                 groups.add(value)
@@ -236,6 +246,10 @@ def _watch(fd: int) -> None:
             except (OSError, subprocess.SubprocessError):
                 pass
         close_connections(cleanup["ssh"], cleanup["sockets"])
+    _remove(paths)
+
+
+def _remove(paths: list) -> None:
     for path in reversed(paths):
         if os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path, ignore_errors=True)
