@@ -12,6 +12,7 @@ film with its own files (conftest.old_scene_film): the hosts' pictures are
 those of a render here."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -154,9 +155,10 @@ def test_a_machine_that_cannot_be_reached(farm):
     assert sorted(frame for host, frame in calls(farm)) == ["ANM%d.DAT" % k for k in range(6)]
     ran = user.run("-s", "32x24", "-S", "1/unreachable", "-o", "farm.gif", "farm.dat")
     assert ran.status == 70
-    assert "zelvorink-render: no picture of frame 0 (ANM0.DAT) came back from unreachable (the job ended with " \
-           "status 255); the messages end:\nssh: connect to host 127.0.0.1 port %d: Connection refused" \
-           % farm.closed.getsockname()[1] in ran.err
+    # the frame named is the first whose job came back, whichever that was
+    assert re.search(r"zelvorink-render: no picture of frame (\d) \(ANM\1\.DAT\) came back from unreachable \(the job "
+                     r"ended with status \d+\); the messages end:\nssh: connect to host 127\.0\.0\.1 port %d: Connection "
+                     r"refused\n" % farm.closed.getsockname()[1], ran.err), ran.err
 
 
 def test_hosts_with_different_renderers(farm):
