@@ -4,7 +4,8 @@
 //  - the line ends of the copy are those of the file (LF, CR LF, lone CR),
 //    in the same order: no line added or removed;
 //  - every comment, string and number of the file is in the copy, in order
-//    (a rewrite may make a token a comment, never drop or change one);
+//    (a rewrite may make a token a comment, never drop or change one; a
+//    block comment never closed is closed before the file's last line end);
 //  - adapting the copy again changes nothing and counts no change;
 //  - a template copy holds no "#" (or the file has one that cannot go, and
 //    is said to), keeps the line ends, and is its own template copy.
@@ -50,9 +51,14 @@ bool Items_kept(const std::string& text, const std::string& copy) {
     Scene_token t = Next_scene_token(text, at);
     at += t.length;
     if (t.kind != SCENE_COMMENT && t.kind != SCENE_STRING && t.kind != SCENE_NUMBER) continue;
-    std::size_t found = copy.find(text.data() + t.start, from, t.length);
+    std::size_t length = t.length;
+    // a block comment never closed is closed in the copy before the file's last line end
+    bool open = t.kind == SCENE_COMMENT && text.compare(t.start, 2, "/*") == 0 &&
+                (length < 4 || text.compare(t.start + length - 2, 2, "*/") != 0);
+    while (open && length > 2 && (text[t.start + length - 1] == '\n' || text[t.start + length - 1] == '\r')) length--;
+    std::size_t found = copy.find(text.data() + t.start, from, length);
     if (found == std::string::npos) return false;
-    from = found + t.length;
+    from = found + length;
   }
   return true;
 }

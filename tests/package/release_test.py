@@ -97,7 +97,8 @@ def test_debian_package_depends_on_what_every_command_needs_and_suggests_the_res
     # libc6 and the C++ runtime as dpkg-shlibdeps finds them, with their versions.
     assert "libc6" in depends and "libstdc++6" in depends
     assert re.search(r"libstdc\+\+6 \(>= [0-9.]+\)", fields["Depends"])
-    assert sorted(set(depends) - {"libc6", "libgcc-s1", "libstdc++6"}) == ["ffmpeg", "povray", "python3"]
+    runtime = {"libc6", "libgcc-s1", "libstdc++6"} | {name for name in depends if name.startswith(("libasan", "libubsan"))}
+    assert sorted(set(depends) - runtime) == ["ffmpeg", "povray", "python3"]  # (a sanitized build needs its runtime)
     # -S, --sheet and an old scene's pictures: offered, not forced.
     assert fields["Recommends"] == ""
     assert fields["Suggests"].split(", ") == ["parallel", "rsync", "openssh-client", "imagemagick", "netpbm"]
