@@ -18,6 +18,7 @@
 #include "adapt/run.h"
 #include "adapt/system.h"
 #include "adapt/template.h"
+#include "foundation/ascii.h"
 #include "zelvorink_version.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +123,7 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
   for (const std::string& path : o->files) {
     std::string name = Base_name(path);
     if (name.empty() || name == "." || name == "..") return Fail(path, "names no file");
-    if (!names.insert(Lower(name)).second)
+    if (!names.insert(Lower_case(name)).second)
       return Fail(path, "a second file named " + name + " (the copies would overwrite each other)");
   }
   return -1;

@@ -7,18 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/ascii.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); i++)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 // The parts of a name as it may be meant: "\" a separator, no drive letter,
 // a name from the root by its last part; and with "%23" read as "#".
@@ -26,7 +19,7 @@ std::vector<std::vector<std::string>> Forms(const std::string& written) {
   std::string name = written;
   std::replace(name.begin(), name.end(), '\\', '/');
   bool from_root = false;
-  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
+  if (name.size() >= 2 && name[1] == ':' && Is_letter(name[0])) {
     name.erase(0, 2);
     from_root = true;
   }

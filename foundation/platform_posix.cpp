@@ -16,6 +16,8 @@
 #include <mach-o/dyld.h>
 #endif
 
+#include "foundation/ascii.h"
+
 static int Fault;  // errno of the last call that failed
 
 static int Failed() {
@@ -110,14 +112,6 @@ bool Rewind_file(int fd) { return lseek(fd, 0, SEEK_SET) == 0 || Failed_call(); 
 bool Close_file(int fd) { return close(fd) == 0 || Failed_call(); }
 
 bool Remove_file(const char* name) { return std::remove(name) == 0 || Failed_call(); }
-
-static int Lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-static bool Same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; a++, b++)
-    if (Lower(static_cast<unsigned char>(*a)) != Lower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 
 bool Name_in_other_case(const char* name, char* found, std::size_t size) {
   char folder[4096] = ".";
