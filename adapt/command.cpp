@@ -16,9 +16,10 @@
 #include "adapt/language.h"
 #include "adapt/report.h"
 #include "adapt/run.h"
-#include "adapt/system.h"
+#include "adapt/files.h"
 #include "adapt/template.h"
 #include "foundation/ascii.h"
+#include "foundation/platform.h"
 #include "zelvorink_version.h"
 
 namespace fs = std::filesystem;
@@ -206,8 +207,8 @@ int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes
   std::string closing;
   bool closed = Close_written(fd, &closing);
   if (written && !closed) why = closing;
-  if (written && closed && Rename_file(made, list, &why)) return 0;
-  Remove_file(made);
+  if (written && closed && Replace_file(made, list, &why)) return 0;
+  Remove_file(made.c_str());
   return Fail(list, why);
 }
 

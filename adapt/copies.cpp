@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "adapt/system.h"
+#include "adapt/files.h"
+#include "foundation/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +61,7 @@ bool Convert_step(New_files* n, const std::string& what, const std::string& prog
   Close_fd(input);
   bool closed = Close_written(output, why);
   Close_fd(errors);
-  if (status == -2) {
+  if (status == RUN_NOT_FOUND) {
     *why = what + " needs netpbm's " + program +
            " to become a PNG picture, and it is not installed (Debian, Ubuntu: apt-get install netpbm)";
     return false;
@@ -78,7 +79,7 @@ bool Convert_step(New_files* n, const std::string& what, const std::string& prog
 void Drop(New_files* n, const std::string& path) {
   for (std::size_t i = 0; i < n->files.size(); i++) {
     if (n->files[i].path != path) continue;
-    Remove_file(path);
+    Remove_file(path.c_str());
     n->files.erase(n->files.begin() + static_cast<long>(i));
     return;
   }
@@ -111,7 +112,7 @@ bool Convert_to_png_new(New_files* n, const std::string& name, const std::string
 bool Put_in_place(New_files* n, std::string* failed, std::string* why) {
   for (std::size_t i = 0; i < n->files.size();) {
     const New_file& f = n->files[i];
-    if (!Rename_file(f.path, n->folder + "/" + f.name, why)) {
+    if (!Replace_file(f.path, n->folder + "/" + f.name, why)) {
       *failed = n->folder + "/" + f.name;
       return false;
     }
@@ -121,6 +122,6 @@ bool Put_in_place(New_files* n, std::string* failed, std::string* why) {
 }
 
 void Remove_new(New_files* n) {
-  for (const New_file& f : n->files) Remove_file(f.path);
+  for (const New_file& f : n->files) Remove_file(f.path.c_str());
   n->files.clear();
 }

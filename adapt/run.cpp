@@ -9,7 +9,7 @@
 #include "adapt/dkb_words.h"
 #include "adapt/report.h"
 #include "adapt/scan.h"
-#include "adapt/system.h"
+#include "adapt/files.h"
 #include "foundation/ascii.h"
 
 namespace fs = std::filesystem;

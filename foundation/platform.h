@@ -8,6 +8,8 @@
 #define ZELVORINK_FOUNDATION_PLATFORM_H
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 enum { NO_FILE = -1 };
 
@@ -55,6 +57,17 @@ bool Close_file(int fd);
 /// Removes a file by name; false on failure.
 bool Remove_file(const char* name);
 
+/// Makes a new file in `folder` under a name of its own that begins with
+/// `prefix` (never a file that is there, never through a link) and opens it
+/// for writing, closed to other processes while open: the descriptor, and
+/// the name in *name; NO_FILE on failure.
+int Open_file_new(const char* folder, const char* prefix, std::string* name);
+
+/// Puts the file `from` in the place of `to` in one step: the name `to` then
+/// names it, and a file or a link of that name is replaced, never followed.
+/// False on failure.
+bool Rename_file(const char* from, const char* to);
+
 /// For a name that is not there: the name of a file beside it (in the same
 /// folder) that differs from it only in the case of ASCII letters, into
 /// `found`; false if there is none, or the name is there after all. On file
@@ -80,6 +93,24 @@ bool Errors_are_terminal();
 /// True when the terminal on standard output shows UTF-8 (the locale's
 /// character set on POSIX, the console's output code page on Windows).
 bool Console_shows_utf8();
+
+/// What Run_program answers when the program did not exit by itself.
+enum { RUN_ABNORMAL = -1, RUN_NOT_FOUND = -2 };
+
+/// Starts `argv` (UTF-8; argv[0] a path, or a name looked up on PATH) without
+/// a shell, its standard input, output and error on the given open files, and
+/// waits for it: its exit status, RUN_ABNORMAL when it ended otherwise (or
+/// could not start), RUN_NOT_FOUND when there is no such program.
+int Run_program(const std::vector<std::string>& argv, int in, int out, int err);
+
+/// While a run puts its files in place: the signals that end a process
+/// (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) wait, so that nothing is left half
+/// done. Stop_requested tells whether one came, and Allow_signals lets it end
+/// the process. Programs started meanwhile get them as usual. On Windows the
+/// console ends the process as ever: nothing waits, and none ever came.
+void Hold_signals();
+bool Stop_requested();
+void Allow_signals();
 
 /// The running program's own file, an absolute name in UTF-8, into `path`;
 /// false where the system does not say or the name does not fit.
