@@ -1,24 +1,18 @@
 // The new files of a run, their checks, and the IFF pictures made PNG.
 #include "adapt/copies.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "adapt/files.h"
 #include "foundation/platform.h"
 
-namespace fs = std::filesystem;
-
 std::string Target_problem(const std::string& folder, const std::string& name, const std::vector<std::string>& inputs) {
-  fs::path target = fs::path(folder) / name;
-  std::error_code ec;
-  fs::file_status link = fs::symlink_status(target, ec);
-  if (!fs::exists(link)) return std::string();
-  if (fs::is_symlink(link))
+  std::string target = Name_in_folder(folder, name);
+  if (Is_link(target.c_str()))
     return "is a link: zelvorink-adapt writes no copy over a link or through one (remove it first)";
-  if (fs::is_directory(link)) return "is a folder";
+  File_kind kind;
+  if (!Look_at_name(target.c_str(), &kind) || kind == KIND_NONE) return std::string();
+  if (kind == KIND_FOLDER) return "is a folder";
   for (const std::string& input : inputs)
-    if (fs::equivalent(target, input, ec) && !ec)
+    if (Same_named_file(target.c_str(), input.c_str()))
       return "is " + input + ", which this run reads: its copy would overwrite it";
   return std::string();
 }

@@ -1,31 +1,25 @@
 // The files of a run: read once, found, checked.
 #include "adapt/run.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "adapt/copies.h"
 #include "adapt/dkb_scan.h"
 #include "adapt/dkb_words.h"
+#include "adapt/files.h"
 #include "adapt/report.h"
 #include "adapt/scan.h"
-#include "adapt/files.h"
 #include "foundation/ascii.h"
+#include "foundation/platform.h"
 
-namespace fs = std::filesystem;
 
 const std::size_t Max_read = Max_scene_size;
-
-std::string Base_name(const std::string& path) { return fs::path(path).filename().string(); }
 
 namespace {
 
 // What identifies a file: its path with links resolved (as given when it
 // has none, a pipe say).
 std::string Identity(const std::string& path) {
-  std::error_code ec;
-  fs::path canonical = fs::canonical(path, ec);
-  return ec ? path : canonical.string();
+  std::string real;
+  return Real_name(path.c_str(), &real) ? real : path;
 }
 
 }  // namespace
@@ -34,7 +28,7 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
   const Scene_language includer = included_by == NO_RUN_FILE ? LANGUAGE_COUNT : r->files[included_by].language;
   Run_file f;
   f.path = path;
-  f.folder = fs::path(path).parent_path().generic_string();
+  f.folder = Generic_name(Parent_of(path));
   f.name = name;
   std::string text, why;
   if (!Read_whole_file(path, Max_read, &text, &why)) {

@@ -74,6 +74,42 @@ bool Rename_file(const char* from, const char* to);
 /// systems that fold case there is never such a file.
 bool Name_in_other_case(const char* name, char* found, std::size_t size);
 
+// Names and folders (platform_names.cpp, one implementation for every
+// system): UTF-8 names, "/" a separator everywhere and "\\" too on Windows.
+
+/// The kind of what `name` names, links followed, into *kind (KIND_NONE:
+/// nothing is there); false when the system cannot tell, with its reason
+/// in *why where one is given.
+bool Look_at_name(const char* name, File_kind* kind, std::string* why = nullptr);
+
+/// True when `name` is a symbolic link (to anything, or to nothing).
+bool Is_link(const char* name);
+
+/// True when both names name one file, whatever the links and names between;
+/// false when either is not there.
+bool Same_named_file(const char* a, const char* b);
+
+/// The name of the file with every link and "." and ".." resolved, into
+/// *real; false when it cannot be had (nothing there, say).
+bool Real_name(const char* name, std::string* real);
+
+/// The names in a folder (no "." and ".."), in the system's order, appended
+/// to *names; false when the folder cannot be read to its end.
+bool Names_in_folder(const char* folder, std::vector<std::string>* names);
+
+/// `name` inside `folder` (the system's separator between, none after an
+/// empty folder; an absolute `name` as it is).
+std::string Name_in_folder(const std::string& folder, const std::string& name);
+
+/// What comes before the last part of a name ("" for a name of one part).
+std::string Parent_of(const std::string& name);
+
+/// The last part of a name: what follows the last separator.
+std::string Base_of(const std::string& name);
+
+/// The name with "/" for every separator.
+std::string Generic_name(const std::string& name);
+
 /// The system's text for the last fault of the calls above (plain ASCII on
 /// every system this runs on; for messages to people).
 const char* Last_fault_text();
