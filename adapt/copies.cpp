@@ -51,7 +51,7 @@ bool Convert_step(New_files* n, const std::string& what, const std::string& prog
   }
   *out = n->files[n->files.size() - 2].path;
   std::string errors_path = n->files.back().path;
-  int status = Run_program({program}, input, output, errors);
+  int status = Run_and_wait({program}, input, output, errors);
   Close_fd(input);
   bool closed = Close_written(output, why);
   Close_fd(errors);

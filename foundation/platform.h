@@ -130,14 +130,14 @@ bool Errors_are_terminal();
 /// character set on POSIX, the console's output code page on Windows).
 bool Console_shows_utf8();
 
-/// What Run_program answers when the program did not exit by itself.
+/// What Run_and_wait answers when the program did not exit by itself.
 enum { RUN_ABNORMAL = -1, RUN_NOT_FOUND = -2 };
 
 /// Starts `argv` (UTF-8; argv[0] a path, or a name looked up on PATH) without
 /// a shell, its standard input, output and error on the given open files, and
 /// waits for it: its exit status, RUN_ABNORMAL when it ended otherwise (or
 /// could not start), RUN_NOT_FOUND when there is no such program.
-int Run_program(const std::vector<std::string>& argv, int in, int out, int err);
+int Run_and_wait(const std::vector<std::string>& argv, int in, int out, int err);
 
 /// While a run puts its files in place: the signals that end a process
 /// (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) wait, so that nothing is left half
@@ -147,6 +147,12 @@ int Run_program(const std::vector<std::string>& argv, int in, int out, int err);
 void Hold_signals();
 bool Stop_requested();
 void Allow_signals();
+
+#ifdef _WIN32
+/// Windows only: one argument as the C runtime's command line parser reads
+/// it back (a spawn joins the arguments with blanks and quotes nothing).
+std::wstring Quoted_argument(const std::wstring& arg);
+#endif
 
 /// The running program's own file, an absolute name in UTF-8, into `path`;
 /// false where the system does not say or the name does not fit.

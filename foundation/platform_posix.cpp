@@ -167,7 +167,7 @@ static sigset_t Held_set() {
   return set;
 }
 
-int Run_program(const std::vector<std::string>& argv, int in, int out, int err) {
+int Run_and_wait(const std::vector<std::string>& argv, int in, int out, int err) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -200,9 +200,7 @@ bool Name_in_other_case(const char*, char*, std::size_t) {
 
 const char* Last_fault_text() { return std::strerror(Fault); }
 
-// One argument as the C runtime's command line parser reads it back (spawn
-// joins the arguments with blanks and quotes nothing itself).
-static std::wstring Quoted_argument(const std::wstring& arg) {
+std::wstring Quoted_argument(const std::wstring& arg) {
   if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
   std::wstring text = L"\"";
   for (std::size_t i = 0;; i++) {
@@ -221,7 +219,7 @@ static std::wstring Quoted_argument(const std::wstring& arg) {
   return text + L"\"";
 }
 
-int Run_program(const std::vector<std::string>& argv, int in, int out, int err) {
+int Run_and_wait(const std::vector<std::string>& argv, int in, int out, int err) {
   std::vector<std::wstring> quoted;
   for (const std::string& a : argv) quoted.push_back(Quoted_argument(Wide_name(a.c_str())));
   std::vector<const wchar_t*> args;

@@ -880,7 +880,9 @@ TEST(AdaptCommand, InputsListsEveryFileReadOrNamed) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string nul(1, '\0');
   EXPECT_EQ(Read_file("list"), "scene s/scene.pov" + nul + "include s/parts.inc" + nul + "picture s/map.gif" + nul +
-                                   "library " + std::filesystem::canonical(POVRAY_INCLUDE).string() + "/colors.inc" + nul);
+                                   "library " +
+                                   std::filesystem::canonical(std::filesystem::path(POVRAY_INCLUDE) / "colors.inc").u8string() +
+                                   nul);  // the file's own name, links resolved (all "\\" on Windows)
   EXPECT_EQ(Names_in("out"), "map.gif parts.inc scene.pov");
   EXPECT_EQ(Adapt_command("--inputs").status, 2);
   EXPECT_EQ(Adapt_command("--template --inputs list out s/scene.pov").err,
