@@ -5,22 +5,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <set>
-#include <system_error>
 
 #include "adapt/adapt.h"
 #include "adapt/copies.h"
+#include "adapt/files.h"
 #include "adapt/find.h"
 #include "adapt/language.h"
 #include "adapt/report.h"
 #include "adapt/run.h"
-#include "adapt/system.h"
 #include "adapt/template.h"
+#include "foundation/ascii.h"
+#include "foundation/platform.h"
 #include "zelvorink_version.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -106,23 +105,24 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
     return Usage_error("--template takes no --inputs: a template reads the scene file alone");
   o->out = args[i];
   o->files.assign(args.begin() + static_cast<long>(i) + 1, args.end());
-  std::error_code ec;
-  fs::file_status status = fs::status(o->out, ec);
-  if (status.type() == fs::file_type::not_found)
+  File_kind kind;
+  std::string why;
+  if (!Look_at_name(o->out.c_str(), &kind, &why))
+    return Fail(o->out, "OUTDIR, the folder the copies go into, cannot be looked at: " + why);
+  if (kind == KIND_NONE)
     return Fail(o->out, "OUTDIR, the folder the copies go into, is not there: it must exist",
                 {"make it first (mkdir " + o->out + "); zelvorink-adapt makes no folder"});
-  if (!fs::exists(status))
-    return Fail(o->out, "OUTDIR, the folder the copies go into, cannot be looked at: " + ec.message());
-  if (!fs::is_directory(status))
+  if (kind != KIND_FOLDER)
     return Fail(o->out, "OUTDIR, the folder the copies go into, is not a folder",
                 {"the first name after the options is OUTDIR, then the scene files"});
   for (const std::string& folder : o->folders)
-    if (!fs::is_directory(folder, ec)) return Fail(folder, "not a folder (-L names folders to look for files in)");
+    if (!Look_at_name(folder.c_str(), &kind) || kind != KIND_FOLDER)
+      return Fail(folder, "not a folder (-L names folders to look for files in)");
   std::set<std::string> names;
   for (const std::string& path : o->files) {
-    std::string name = Base_name(path);
+    std::string name = Base_of(path);
     if (name.empty() || name == "." || name == "..") return Fail(path, "names no file");
-    if (!names.insert(Lower(name)).second)
+    if (!names.insert(Lower_case(name)).second)
       return Fail(path, "a second file named " + name + " (the copies would overwrite each other)");
   }
   return -1;
@@ -193,26 +193,25 @@ int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes
   for (const Data_file& d : r.data) add("picture", d.path);
   std::set<std::string> library(r.library_read.begin(), r.library_read.end());  // (links resolved)
   for (const auto& named : r.library_names) {
-    std::error_code ec;
-    fs::path canonical = fs::canonical(named.second, ec);
-    library.insert(ec ? named.second : canonical.string());
+    std::string real;
+    library.insert(Real_name(named.second.c_str(), &real) ? real : named.second);
   }
   for (const std::string& path : library) add("library", path);
-  std::string folder = fs::path(list).parent_path().string(), made, why;
+  std::string folder = Parent_of(list), made, why;
   int fd = Create_new_file(folder.empty() ? "." : folder, &made, &why);
   if (fd < 0) return Fail(list, why);
   bool written = Write_all(fd, text.data(), text.size(), &why);
   std::string closing;
   bool closed = Close_written(fd, &closing);
   if (written && !closed) why = closing;
-  if (written && closed && Rename_file(made, list, &why)) return 0;
-  Remove_file(made);
+  if (written && closed && Replace_file(made, list, &why)) return 0;
+  Remove_file(made.c_str());
   return Fail(list, why);
 }
 
 int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
-    if (!Add_file(r, path, Base_name(path))) return 2;
+    if (!Add_file(r, path, Base_of(path))) return 2;
   if (!Resolve_all(r) || !Check_names(*r)) return 2;
   for (Run_file& f : r->files) std::string().swap(f.original);  // no message shows a DKB file's own lines from here on
   std::vector<const std::string*> texts;
@@ -288,9 +287,9 @@ int Template_copies(const Options& o, New_files* made) {
     for (const Template_problem& p : problems) Report_at(path, text, p.offset, p.message);
     ok = ok && problems.empty();
     languages.push_back(Scene_language_of(text));
-    names.push_back(Base_name(path));
+    names.push_back(Base_of(path));
     Add_template_changes(changes, &total);
-    copies.push_back({Base_name(path), std::move(copy)});
+    copies.push_back({Base_of(path), std::move(copy)});
   }
   if (!ok) return 2;
   for (const Copy& c : copies) {

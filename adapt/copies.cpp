@@ -1,23 +1,18 @@
 // The new files of a run, their checks, and the IFF pictures made PNG.
 #include "adapt/copies.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "adapt/system.h"
-
-namespace fs = std::filesystem;
+#include "adapt/files.h"
+#include "foundation/platform.h"
 
 std::string Target_problem(const std::string& folder, const std::string& name, const std::vector<std::string>& inputs) {
-  fs::path target = fs::path(folder) / name;
-  std::error_code ec;
-  fs::file_status link = fs::symlink_status(target, ec);
-  if (!fs::exists(link)) return std::string();
-  if (fs::is_symlink(link))
+  std::string target = Name_in_folder(folder, name);
+  if (Is_link(target.c_str()))
     return "is a link: zelvorink-adapt writes no copy over a link or through one (remove it first)";
-  if (fs::is_directory(link)) return "is a folder";
+  File_kind kind;
+  if (!Look_at_name(target.c_str(), &kind) || kind == KIND_NONE) return std::string();
+  if (kind == KIND_FOLDER) return "is a folder";
   for (const std::string& input : inputs)
-    if (fs::equivalent(target, input, ec) && !ec)
+    if (Same_named_file(target.c_str(), input.c_str()))
       return "is " + input + ", which this run reads: its copy would overwrite it";
   return std::string();
 }
@@ -56,11 +51,11 @@ bool Convert_step(New_files* n, const std::string& what, const std::string& prog
   }
   *out = n->files[n->files.size() - 2].path;
   std::string errors_path = n->files.back().path;
-  int status = Run_program({program}, input, output, errors);
+  int status = Run_and_wait({program}, input, output, errors);
   Close_fd(input);
   bool closed = Close_written(output, why);
   Close_fd(errors);
-  if (status == -2) {
+  if (status == RUN_NOT_FOUND) {
     *why = what + " needs netpbm's " + program +
            " to become a PNG picture, and it is not installed (Debian, Ubuntu: apt-get install netpbm)";
     return false;
@@ -78,7 +73,7 @@ bool Convert_step(New_files* n, const std::string& what, const std::string& prog
 void Drop(New_files* n, const std::string& path) {
   for (std::size_t i = 0; i < n->files.size(); i++) {
     if (n->files[i].path != path) continue;
-    Remove_file(path);
+    Remove_file(path.c_str());
     n->files.erase(n->files.begin() + static_cast<long>(i));
     return;
   }
@@ -111,7 +106,7 @@ bool Convert_to_png_new(New_files* n, const std::string& name, const std::string
 bool Put_in_place(New_files* n, std::string* failed, std::string* why) {
   for (std::size_t i = 0; i < n->files.size();) {
     const New_file& f = n->files[i];
-    if (!Rename_file(f.path, n->folder + "/" + f.name, why)) {
+    if (!Replace_file(f.path, n->folder + "/" + f.name, why)) {
       *failed = n->folder + "/" + f.name;
       return false;
     }
@@ -121,6 +116,6 @@ bool Put_in_place(New_files* n, std::string* failed, std::string* why) {
 }
 
 void Remove_new(New_files* n) {
-  for (const New_file& f : n->files) Remove_file(f.path);
+  for (const New_file& f : n->files) Remove_file(f.path.c_str());
   n->files.clear();
 }

@@ -245,9 +245,7 @@ std::string Stem(const std::string& name) { return name.substr(0, name.find_last
 bool Needs_new_name(const std::string& name) {
   std::string stem = Stem(name);
   if (stem.empty() || Is_version1_keyword(stem)) return !stem.empty();
-  for (char& c : stem)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return stem == "case_sensitive_yes" || stem == "case_sensitive_no" || stem == "case_sensitive_opt";
+  return Case_switch_of(stem) != CASE_SWITCH_NONE;
 }
 
 // Reads the significant tokens, the names, and the comments and blanks that

@@ -6,15 +6,9 @@
 #include <numeric>
 
 #include "adapt/words.h"
+#include "foundation/ascii.h"
 
 namespace {
-
-std::string Lower(const std::string& word) {
-  std::string lower = word;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
 
 std::uint32_t Text_id(Scene_edit* e, const std::string& text) {
   if (e->texts.empty()) {
@@ -33,14 +27,10 @@ void Add_edit(Scene_edit* e, std::size_t p, Edit_place place, const std::string&
   e->edits.push_back({static_cast<std::uint32_t>(p), Text_id(e, text), place});
 }
 
-bool Word_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // Whether `next` written right after `last` would make one token of two,
 // or open a comment: a word into a word, "/" into "/" or "/*", "*" into "/".
 bool Would_join(char last, char next) {
-  return (Word_byte(last) && Word_byte(next)) || (last == '/' && (next == '/' || next == '*')) ||
+  return (Is_word_char(last) && Is_word_char(next)) || (last == '/' && (next == '/' || next == '*')) ||
          (last == '*' && next == '/');
 }
 
@@ -113,8 +103,8 @@ Scene_token_kind Kind_at(const Scene_edit& e, std::size_t p) {
   const std::string& text = *e.text;
   std::size_t at = e.sig[p];
   unsigned char c = static_cast<unsigned char>(text[at]);
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') return SCENE_WORD;
-  if ((c >= '0' && c <= '9') || (c == '.' && at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9'))
+  if (Is_letter(c) || c == '_') return SCENE_WORD;
+  if (Is_digit(c) || (c == '.' && at + 1 < text.size() && Is_digit(text[at + 1])))
     return SCENE_NUMBER;
   return c == '"' ? SCENE_STRING : SCENE_MARK;
 }
@@ -235,9 +225,9 @@ void Read_scene(Scene_edit* e, const std::string& text) {
     std::uint8_t flags = 0;
     if (token.kind == SCENE_WORD) {
       std::string word = text.substr(token.start, token.length);
-      std::string lower = Lower(word);
-      if (lower == "case_sensitive_yes" || lower == "case_sensitive_no" || lower == "case_sensitive_opt") {
-        mode = lower == "case_sensitive_yes" ? SENSITIVE : lower == "case_sensitive_no" ? INSENSITIVE : KEYWORDS_ONLY;
+      std::string lower = Lower_case(word);
+      if (Case_switch s = Case_switch_of(word)) {
+        mode = s == CASE_SWITCH_YES ? SENSITIVE : s == CASE_SWITCH_NO ? INSENSITIVE : KEYWORDS_ONLY;
         e->swallowed.push_back({token.start, token.length, "/* " + word + " */"});
         e->case_switches++;
         continue;

@@ -4,21 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
-namespace fs = std::filesystem;
+#include "foundation/ascii.h"
+#include "foundation/platform.h"
+
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Same_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); i++)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 // The parts of a name as it may be meant: "\" a separator, no drive letter,
 // a name from the root by its last part; and with "%23" read as "#".
@@ -26,7 +17,7 @@ std::vector<std::vector<std::string>> Forms(const std::string& written) {
   std::string name = written;
   std::replace(name.begin(), name.end(), '\\', '/');
   bool from_root = false;
-  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
+  if (name.size() >= 2 && name[1] == ':' && Is_letter(name[0])) {
     name.erase(0, 2);
     from_root = true;
   }
@@ -53,43 +44,42 @@ std::vector<std::vector<std::string>> Forms(const std::string& written) {
 enum Look { LOOK_NONE, LOOK_FOUND, LOOK_AMBIGUOUS };
 
 // `parts` under `folder`, each part as written or in other capitals.
-Look Look_in(const fs::path& folder, const std::vector<std::string>& parts, fs::path* found, std::string* why) {
-  fs::path at = folder;
+Look Look_in(const std::string& folder, const std::vector<std::string>& parts, std::string* found, std::string* why) {
+  std::string at = folder;
   for (std::size_t i = 0; i < parts.size(); i++) {
     const std::string& part = parts[i];
     if (part == "..") {
-      at /= part;
+      at = Name_in_folder(at, part);
       continue;
     }
     bool last = i + 1 == parts.size();
-    auto fits = [last](const fs::path& p) {
-      std::error_code ec;
-      fs::file_status st = fs::status(p, ec);
-      return last ? fs::exists(st) && !fs::is_directory(st) : fs::is_directory(st);
+    auto fits = [last](const std::string& p) {
+      File_kind kind;
+      if (!Look_at_name(p.c_str(), &kind)) return false;
+      return last ? kind != KIND_NONE && kind != KIND_FOLDER : kind == KIND_FOLDER;
     };
     // The name as the folder has it, also where the file system finds it in
     // any capitals itself.
-    std::vector<std::string> matches;
+    std::vector<std::string> names, matches;
     bool exact = false;
-    std::error_code ec;
-    for (fs::directory_iterator entry(at, ec), end; !ec && entry != end; entry.increment(ec)) {
-      std::string name = entry->path().filename().string();
-      if (!Same_ignoring_case(name, part) || !fits(entry->path())) continue;
+    Names_in_folder(at.c_str(), &names);
+    for (const std::string& name : names) {
+      if (!Same_ignoring_case(name, part) || !fits(Name_in_folder(at, name))) continue;
       matches.push_back(name);
       exact = exact || name == part;
     }
-    if (exact || (matches.empty() && fits(at / part))) {
-      at /= part;
+    if (exact || (matches.empty() && fits(Name_in_folder(at, part)))) {
+      at = Name_in_folder(at, part);
       continue;
     }
     if (matches.empty()) return LOOK_NONE;
     if (matches.size() > 1) {
       std::sort(matches.begin(), matches.end());
-      *why = "\"" + part + "\" in " + at.generic_string() + " could be any of";
+      *why = "\"" + part + "\" in " + Generic_name(at) + " could be any of";
       for (const std::string& m : matches) *why += " " + m;
       return LOOK_AMBIGUOUS;
     }
-    at /= matches[0];
+    at = Name_in_folder(at, matches[0]);
   }
   *found = at;
   return LOOK_FOUND;
@@ -108,8 +98,8 @@ std::string Povray_include_folder() {
            "/opt/homebrew/share/povray-3.7/include", "/usr/share/povray/include"};
 #endif
   for (const std::string& folder : usual) {
-    std::error_code ec;
-    if (fs::is_regular_file(fs::path(folder) / "colors.inc", ec)) return folder;
+    File_kind kind;
+    if (Look_at_name(Name_in_folder(folder, "colors.inc").c_str(), &kind) && kind == KIND_REGULAR) return folder;
   }
   return std::string();
 }
@@ -150,12 +140,12 @@ bool Find_named_file(const std::string& written, const std::string& beside, cons
     if (library && places.old_stones && forms[0].size() == 1 && Same_ignoring_case(forms[0][0], "stones.inc"))
       tries.insert(tries.begin(), std::vector<std::string>{"stoneold.inc"});
     for (const std::vector<std::string>& parts : tries) {
-      fs::path path;
-      Look look = Look_in(fs::path(folders[f]), parts, &path, why);
+      std::string path;
+      Look look = Look_in(folders[f], parts, &path, why);
       if (look == LOOK_AMBIGUOUS) return false;
       if (look != LOOK_FOUND) continue;
-      found->path = path.generic_string();
-      found->name = path.filename().string();
+      found->path = Generic_name(path);
+      found->name = Base_of(path);
       found->library = library;
       return true;
     }

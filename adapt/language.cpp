@@ -30,12 +30,6 @@
 
 namespace {
 
-bool Is_case_switch(std::string word) {
-  for (char& c : word)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return word == "case_sensitive_yes" || word == "case_sensitive_no" || word == "case_sensitive_opt";
-}
-
 Scene_language Old_language_of(const std::string& text) {
   long dkb = 0, version1 = 0;
   bool tokens = false, braces = false, after_hash = false;
@@ -49,7 +43,7 @@ Scene_language Old_language_of(const std::string& text) {
     after_hash = t.kind == DKB_MARK && text[t.start] == '#';
     if (t.kind != DKB_WORD) continue;
     std::string word = text.substr(t.start, t.length);
-    if (hash || Is_case_switch(word)) return LANGUAGE_POV10;
+    if (hash || Case_switch_of(word) != CASE_SWITCH_NONE) return LANGUAGE_POV10;
     if (Dkb_keyword(word)) dkb++;
     if (Is_version1_keyword(word)) version1++;
   }

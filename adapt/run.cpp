@@ -1,36 +1,25 @@
 // The files of a run: read once, found, checked.
 #include "adapt/run.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "adapt/copies.h"
 #include "adapt/dkb_scan.h"
 #include "adapt/dkb_words.h"
+#include "adapt/files.h"
 #include "adapt/report.h"
 #include "adapt/scan.h"
-#include "adapt/system.h"
+#include "foundation/ascii.h"
+#include "foundation/platform.h"
 
-namespace fs = std::filesystem;
 
 const std::size_t Max_read = Max_scene_size;
-
-std::string Base_name(const std::string& path) { return fs::path(path).filename().string(); }
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 namespace {
 
 // What identifies a file: its path with links resolved (as given when it
 // has none, a pipe say).
 std::string Identity(const std::string& path) {
-  std::error_code ec;
-  fs::path canonical = fs::canonical(path, ec);
-  return ec ? path : canonical.string();
+  std::string real;
+  return Real_name(path.c_str(), &real) ? real : path;
 }
 
 }  // namespace
@@ -39,7 +28,7 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
   const Scene_language includer = included_by == NO_RUN_FILE ? LANGUAGE_COUNT : r->files[included_by].language;
   Run_file f;
   f.path = path;
-  f.folder = fs::path(path).parent_path().generic_string();
+  f.folder = Generic_name(Parent_of(path));
   f.name = name;
   std::string text, why;
   if (!Read_whole_file(path, Max_read, &text, &why)) {
@@ -230,14 +219,14 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
     std::vector<std::string> notes;
     if (why.empty() && r->places.library.empty())
       notes.push_back("POV-Ray's own include folder was not found: set ZELVORINK_POVRAY_INCLUDE");
-    else if (why.empty() && use.type == "include" && Lower(Last_part(use.name)) == "fov.inc")
+    else if (why.empty() && use.type == "include" && Lower_case(Last_part(use.name)) == "fov.inc")
       notes.push_back("fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include files with -L");
     Report_in(r->files[f], use.offset, message, notes);
     return false;
   }
   target->name = found.name;
   if (found.library) {
-    r->library_names.emplace(Lower(found.name), found.path);
+    r->library_names.emplace(Lower_case(found.name), found.path);
     if (use.type == "include") Learn_library_file(r, found.path);
     return true;
   }
@@ -289,12 +278,12 @@ bool Check_names(const Run_files& r) {
   bool ok = true;
   for (const auto& o : outputs) {
     const std::string target = r.out + "/" + o.first;
-    auto c = claimed.emplace(Lower(o.first), o.second);
+    auto c = claimed.emplace(Lower_case(o.first), o.second);
     if (!c.second && Identity(c.first->second) != Identity(o.second)) {
       ok = Refuse(target, "both " + c.first->second + " and " + o.second + " would be copied to this name");
       continue;
     }
-    auto library = r.library_names.find(Lower(o.first));
+    auto library = r.library_names.find(Lower_case(o.first));
     if (library != r.library_names.end()) {
       ok = Refuse(target, "the copy of " + o.second + " would stand in for POV-Ray's own " + library->second +
                             ", which a file names too");

@@ -55,12 +55,6 @@ constexpr std::size_t NO_RUN_FILE = static_cast<std::size_t>(-1);
 /// The largest file a run reads.
 extern const std::size_t Max_read;
 
-/// The file's own name: what follows the last folder separator.
-std::string Base_name(const std::string& path);
-
-/// ASCII letters in lower case.
-std::string Lower(std::string text);
-
 /// Whether a file's text can be a scene at all; false after saying why not
 /// (a binary file).
 bool Is_scene_text(const std::string& path, const std::string& text);

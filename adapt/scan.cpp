@@ -1,9 +1,7 @@
 // Cutting a scene file into tokens, by the lexical rules of the 1.0 language.
 #include "adapt/scan.h"
 
-static bool Is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-static bool Is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-static bool Is_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+#include "foundation/ascii.h"
 
 // The end of a block comment opened at `at` ("/*"); comments nest.
 static std::size_t Block_comment_end(const std::string& text, std::size_t at) {
@@ -69,10 +67,10 @@ static std::size_t Token_end(const std::string& text, std::size_t at, Scene_toke
     }
     return size;
   }
-  if (Is_letter(c)) {
+  if (Is_letter(c) || c == '_') {
     *kind = SCENE_WORD;
     std::size_t i = at + 1;
-    while (i < size && (Is_letter(text[i]) || Is_digit(text[i]))) i++;
+    while (i < size && Is_word_char(text[i])) i++;
     return i;
   }
   if (Is_digit(c) || (c == '.' && Is_digit(next))) {

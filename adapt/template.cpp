@@ -4,6 +4,7 @@
 #include "adapt/dkb_scan.h"
 #include "adapt/language.h"
 #include "adapt/scan.h"
+#include "foundation/ascii.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
     count[word == "include" ? TEMPLATE_INCLUDE : word == "declare" ? TEMPLATE_DECLARE : TEMPLATE_OTHER]++;
     // a word just before keeps apart from the directive's ("bounded#version")
     char last = out.empty() ? ' ' : out.back();
-    if ((last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9') || last == '_')
+    if (Is_word_char(last))
       out += ' ';
   }
   return out;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "foundation/ascii.h"
+
 // The reserved words of the 1.0 language, sorted (strcmp order).
 static const char* const Version1_keywords[] = {
     "agate", "all", "alpha", "ambient", "bicubic_patch", "blob", "blue", "bounded_by",
@@ -107,6 +109,9 @@ static const char* const Povray37_words[] = {
     "y", "yes", "z",
 };
 
+// The tokenizer's switches, by Case_switch.
+static const char* const Case_switches[] = {"case_sensitive_yes", "case_sensitive_no", "case_sensitive_opt"};
+
 static bool In_table(const char* const* first, const char* const* last, const std::string& word) {
   return std::binary_search(first, last, word.c_str(),
                             [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
@@ -118,6 +123,12 @@ bool Is_version1_keyword(const std::string& word) {
 
 bool Is_povray37_word(const std::string& word) {
   return In_table(std::begin(Povray37_words), std::end(Povray37_words), word);
+}
+
+Case_switch Case_switch_of(const std::string& word) {
+  for (std::size_t i = 0; i < std::size(Case_switches); i++)
+    if (Same_ignoring_case(word, Case_switches[i])) return static_cast<Case_switch>(CASE_SWITCH_YES + i);
+  return CASE_SWITCH_NONE;
 }
 
 bool Words_sorted() {

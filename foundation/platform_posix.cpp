@@ -7,14 +7,21 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <langinfo.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #ifdef __APPLE__
 #include <climits>
 #include <cstdlib>
 #include <mach-o/dyld.h>
 #endif
+
+#include "foundation/ascii.h"
+
+extern char** environ;
 
 static int Fault;  // errno of the last call that failed
 
@@ -111,13 +118,18 @@ bool Close_file(int fd) { return close(fd) == 0 || Failed_call(); }
 
 bool Remove_file(const char* name) { return std::remove(name) == 0 || Failed_call(); }
 
-static int Lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-static bool Same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; a++, b++)
-    if (Lower(static_cast<unsigned char>(*a)) != Lower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
+int Open_file_new(const char* folder, const char* prefix, std::string* name) {
+  static unsigned serial;
+  for (int attempt = 0; attempt < 1000; attempt++) {
+    *name = std::string(folder) + "/" + prefix + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return Failed();
+  }
+  return Failed();  // EEXIST: every name tried is taken
 }
+
+bool Rename_file(const char* from, const char* to) { return std::rename(from, to) == 0 || Failed_call(); }
 
 bool Name_in_other_case(const char* name, char* found, std::size_t size) {
   char folder[4096] = ".";
@@ -145,6 +157,61 @@ bool Name_in_other_case(const char* name, char* found, std::size_t size) {
 }
 
 const char* Last_fault_text() { return std::strerror(Fault); }
+
+static const int Held[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+static sigset_t Held_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : Held) sigaddset(&set, s);
+  return set;
+}
+
+int Run_and_wait(const std::vector<std::string>& argv, int in, int out, int err) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  posix_spawnattr_init(&attributes);
+  sigset_t none, defaults = Held_set();  // a held signal is the child's as usual
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid;
+  int failed = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed) return failed == ENOENT ? RUN_NOT_FOUND : RUN_ABNORMAL;
+  int status;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return RUN_ABNORMAL;
+  if (WIFEXITED(status)) return WEXITSTATUS(status) == 127 ? RUN_NOT_FOUND : WEXITSTATUS(status);
+  return RUN_ABNORMAL;
+}
+
+void Hold_signals() {
+  sigset_t set = Held_set();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+bool Stop_requested() {
+  sigset_t pending;
+  sigpending(&pending);
+  for (int s : Held)
+    if (sigismember(&pending, s)) return true;
+  return false;
+}
+
+void Allow_signals() {
+  sigset_t set = Held_set();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 void Prepare_console() {}
 

@@ -1,5 +1,6 @@
 // The platform layer on Windows: the C library's file descriptors in binary
-// mode, wide file names, and the console's code page.
+// mode, wide file names and arguments, and the console's code page. Ctrl-C is
+// not held back here: the console ends the process.
 #include "foundation/platform.h"
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <share.h>
 #include <string>
 #include <sys/stat.h>
@@ -139,11 +141,115 @@ bool Remove_file(const char* name) {
   return (!wide.empty() && _wremove(wide.c_str()) == 0) || Failed_call();
 }
 
+int Open_file_new(const char* folder, const char* prefix, std::string* name) {
+  static unsigned serial;
+  for (int attempt = 0; attempt < 1000; attempt++) {
+    *name = std::string(folder) + "/" + prefix + std::to_string(_getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    std::wstring wide = Wide_name(name->c_str());
+    if (wide.empty()) {
+      Fault = ENOENT;
+      return NO_FILE;
+    }
+    int fd = -1;
+    if (_wsopen_s(&fd, wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                  _S_IREAD | _S_IWRITE) == 0)
+      return fd;
+    if (errno != EEXIST) return Failed();
+  }
+  return Failed();  // EEXIST: every name tried is taken
+}
+
+// The C library's errno for the system's last error, for the faults of the
+// calls made straight to the system.
+static int Fault_of_system() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    default:
+      return EIO;
+  }
+}
+
+bool Rename_file(const char* from, const char* to) {
+  std::wstring wide_from = Wide_name(from), wide_to = Wide_name(to);
+  if (wide_from.empty() || wide_to.empty()) {
+    Fault = ENOENT;
+    return false;
+  }
+  if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  Fault = Fault_of_system();
+  return false;
+}
+
 bool Name_in_other_case(const char*, char*, std::size_t) {
   return false;  // Windows file systems fold case: such a file would have been opened
 }
 
 const char* Last_fault_text() { return std::strerror(Fault); }
+
+std::wstring Quoted_argument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring text = L"\"";
+  for (std::size_t i = 0;; i++) {
+    std::size_t backslashes = 0;
+    while (i < arg.size() && arg[i] == L'\\') {
+      i++;
+      backslashes++;
+    }
+    if (i == arg.size()) {
+      text.append(backslashes * 2, L'\\');
+      break;
+    }
+    text.append(arg[i] == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    text += arg[i];
+  }
+  return text + L"\"";
+}
+
+int Run_and_wait(const std::vector<std::string>& argv, int in, int out, int err) {
+  std::vector<std::wstring> quoted;
+  for (const std::string& a : argv) quoted.push_back(Quoted_argument(Wide_name(a.c_str())));
+  std::vector<const wchar_t*> args;
+  for (const std::wstring& a : quoted) args.push_back(a.c_str());
+  args.push_back(nullptr);
+  std::wstring program = Wide_name(argv[0].c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int child[3] = {in, out, err};
+  int saved[3];
+  for (int fd = 0; fd < 3; fd++) {
+    saved[fd] = _dup(fd);
+    _dup2(child[fd], fd);
+  }
+  errno = 0;
+  intptr_t status = _wspawnvp(_P_WAIT, program.c_str(), args.data());
+  int spawn_error = errno;
+  for (int fd = 0; fd < 3; fd++) {
+    _dup2(saved[fd], fd);
+    _close(saved[fd]);
+  }
+  if (status == -1) return spawn_error == ENOENT ? RUN_NOT_FOUND : RUN_ABNORMAL;
+  return static_cast<int>(status);
+}
+
+void Hold_signals() {}
+
+bool Stop_requested() { return false; }
+
+void Allow_signals() {}
 
 void Prepare_console() {
   _setmode(STDOUT_FILE, _O_BINARY);  // the streams write CR LF themselves

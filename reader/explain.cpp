@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/ascii.h"
 #include "foundation/source.h"
 #include "reader/classes.h"
 #include "reader/number.h"
@@ -47,26 +48,15 @@ static Place Place_of_char(const Stream* stream, int c) {
   return Span(at);
 }
 
-static unsigned char Lower(char c) {
-  unsigned char b = static_cast<unsigned char>(c);
-  return b >= 'A' && b <= 'Z' ? b + 32 : b;
-}
-
-bool Same_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; a++, b++)
-    if (Lower(*a) != Lower(*b)) return false;
-  return *a == *b;
-}
-
 bool Similar_names(const char* a, const char* b) {
   std::size_t n = std::strlen(a), m = std::strlen(b);
   if (n > m + 1 || m > n + 1) return false;
   std::size_t i = 0;  // the first difference
-  while (i < n && i < m && Lower(a[i]) == Lower(b[i])) i++;
+  while (i < n && i < m && Lower_letter(a[i]) == Lower_letter(b[i])) i++;
   if (n == m) {
     if (i == n) return true;                                   // in case only
     if (Same_ignoring_case(a + i + 1, b + i + 1)) return true;  // one changed
-    return i + 1 < n && Lower(a[i]) == Lower(b[i + 1]) && Lower(a[i + 1]) == Lower(b[i]) &&
+    return i + 1 < n && Lower_letter(a[i]) == Lower_letter(b[i + 1]) && Lower_letter(a[i + 1]) == Lower_letter(b[i]) &&
            Same_ignoring_case(a + i + 2, b + i + 2);            // two neighbours swapped
   }
   return n > m ? Same_ignoring_case(a + i + 1, b + i) : Same_ignoring_case(a + i, b + i + 1);

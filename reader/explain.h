@@ -73,8 +73,6 @@ const char* Keyword_like(const char* word, int first, int last);
 /// The first of them that two words make when joined, directly or by '_',
 /// or like it: END ANIMATION, COUN TS (each word of 2 characters or more).
 const char* Keyword_like_pair(const char* word, const char* next, int first, int last);
-/// Whether a and b differ only in the case of ASCII letters.
-bool Same_ignoring_case(const char* a, const char* b);
 /// True when a and b are alike but for case and one edit: a character
 /// added, dropped or changed, or two neighbours swapped.
 bool Similar_names(const char* a, const char* b);

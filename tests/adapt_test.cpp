@@ -694,6 +694,14 @@ const std::vector<Files_case> Files_cases = {
      "2 files in POV-Ray 1.0\n1 include file" + OF_SCENES +
          "1 declare -> #declare\n1 include -> #include\n1 file name -> the name of the file found\n"
          "2 #version 1.0; put in front\n"},
+    {"NamesOutsideAscii",  // UTF-8 names, wide ones on Windows
+     {{"szenen-\u00e4/kugel-\u00f6.pov", "include \"teil-\u00fc.inc\"\nobject { Ball }\n"},
+      {"szenen-\u00e4/teil-\u00fc.inc", "declare Ball = sphere { <0 0 0> 1 }\n"}},
+     "out szenen-\u00e4/kugel-\u00f6.pov",
+     {{"kugel-\u00f6.pov", VERSION + "#include \"teil-\u00fc.inc\"\nobject { Ball }\n"},
+      {"teil-\u00fc.inc", VERSION + "#declare Ball = sphere { <0 0 0> 1 }\n"}},
+     "2 files in POV-Ray 1.0\n1 include file" + OF_SCENES +
+         "1 declare -> #declare\n1 include -> #include\n2 #version 1.0; put in front\n"},
     {"BesideFirstThenEachFolderInOrder",
      {{"s/scene.pov", "include \"a.inc\"\ninclude \"b.inc\"\n"}, {"s/a.inc", "// beside\n"}, {"one/a.inc", "// one\n"},
       {"one/b.inc", "// one\n"}, {"two/b.inc", "// two\n"}},
@@ -872,7 +880,9 @@ TEST(AdaptCommand, InputsListsEveryFileReadOrNamed) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string nul(1, '\0');
   EXPECT_EQ(Read_file("list"), "scene s/scene.pov" + nul + "include s/parts.inc" + nul + "picture s/map.gif" + nul +
-                                   "library " + std::filesystem::canonical(POVRAY_INCLUDE).string() + "/colors.inc" + nul);
+                                   "library " +
+                                   std::filesystem::canonical(std::filesystem::path(POVRAY_INCLUDE) / "colors.inc").u8string() +
+                                   nul);  // the file's own name, links resolved (all "\\" on Windows)
   EXPECT_EQ(Names_in("out"), "map.gif parts.inc scene.pov");
   EXPECT_EQ(Adapt_command("--inputs").status, 2);
   EXPECT_EQ(Adapt_command("--template --inputs list out s/scene.pov").err,

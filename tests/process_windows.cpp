@@ -23,34 +23,11 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "foundation/platform.h"
+
 namespace {
 
 std::wstring Wide(const std::string& utf8) { return std::filesystem::u8path(utf8).wstring(); }
-
-// One argument as the C runtime's command line parser reads it back (spawn
-// joins the arguments with blanks and quotes nothing itself).
-std::wstring Quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring text = L"\"";
-  for (std::size_t i = 0;; i++) {
-    std::size_t backslashes = 0;
-    while (i < arg.size() && arg[i] == L'\\') {
-      i++;
-      backslashes++;
-    }
-    if (i == arg.size()) {
-      text.append(backslashes * 2, L'\\');
-      break;
-    }
-    if (arg[i] == L'"') {
-      text.append(backslashes * 2 + 1, L'\\');
-    } else {
-      text.append(backslashes, L'\\');
-    }
-    text += arg[i];
-  }
-  return text + L"\"";
-}
 
 std::wstring Upper(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -105,7 +82,7 @@ Process_result Run_process(const std::vector<std::string>& argv, const Process_o
   const std::filesystem::path out_path = base.wstring() + L".out", err_path = base.wstring() + L".err";
 
   std::vector<std::wstring> args, env = Environment(options);
-  for (const std::string& arg : argv) args.push_back(Quoted(Wide(arg)));
+  for (const std::string& arg : argv) args.push_back(Quoted_argument(Wide(arg)));
   std::vector<wchar_t*> arg_pointers = Pointers(args), env_pointers = Pointers(env);
 
   const int child[3] = {Open(L"NUL", _O_RDONLY), Open(out_path.wstring(), _O_WRONLY | _O_CREAT | _O_TRUNC),

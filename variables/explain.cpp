@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/ascii.h"
 #include "foundation/report.h"
 #include "foundation/source.h"
 #include "reader/classes.h"
