@@ -49,6 +49,15 @@ def umask() -> int:
     return mask
 
 
+def same_file(a: str, b: str) -> bool:
+    """Whether two paths name the same file or folder; False where either
+    cannot be reached."""
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return False
+
+
 def open_folder(path: str) -> Folder:
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | getattr(os, "O_CLOEXEC", 0))
     return Folder(path, fd)
