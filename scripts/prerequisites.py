@@ -96,6 +96,8 @@ TEST = BUILD + [
     program("groff", "groff-base", "the manual pages formatted without warnings"),
     program("col", "bsdextrautils", "the manual pages' text"),
     Need(Kind.PYTEST, "pytest", ("python3-pytest",), "the tests written in Python"),
+    Need(Kind.FILE, "/usr/lib/python3/dist-packages/mypy/__init__.py", ("python3-mypy",),
+         "the render command's types checked (mypy)"),
     *DEB_TOOLS,   # the packages' test
 ]
 

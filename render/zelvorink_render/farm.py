@@ -29,11 +29,11 @@ import subprocess
 import tempfile
 import threading
 from dataclasses import dataclass
-from typing import Dict, List, Optional, Tuple
+from typing import Any, Dict, List, Optional, Tuple
 
 from . import farm_send, povray_version, processes
 from .errors import Failure, Status, Stopped
-from .frames import Frame
+from .frames import FolderOf, Frame
 from .jobs import Result, picture_problem
 
 JOB_SCRIPT = r"""# zelvorink-render's job on a render machine, sent with the frames and
@@ -215,7 +215,7 @@ def _cleanup_argv(farm: Farm) -> List[str]:
             "sh", "-c", CLEAN_SCRIPT, "zelvorink-render-clean", farm.work]
 
 
-def _cleanup_plan(farm: Farm) -> dict:
+def _cleanup_plan(farm: Farm) -> Dict[str, Any]:
     return {"commands": [_cleanup_argv(farm)], "cwd": farm.base, "env": farm.env, "ssh": farm.ssh,
             "sockets": farm.sockets}
 
@@ -224,7 +224,9 @@ def parse_records(data: bytes) -> Tuple[Optional[bytes], Dict[str, Dict[str, byt
     """The renderer record (the login, then the renderer's version) and, per
     item, its records; reading stops at the first byte that is not a whole
     record."""
-    pos, version, items = 0, None, {}
+    pos = 0
+    version: Optional[bytes] = None
+    items: Dict[str, Dict[str, bytes]] = {}
     while pos < len(data):
         m = HEADER.match(data, pos)
         if not m:
@@ -314,6 +316,7 @@ def _round(farm: Farm, number: int, items: List[str], frames: Dict[str, Frame], 
                                     stdout=subprocess.PIPE, stderr=log)
     failed: Dict[str, Result] = {}
     done = set()
+    assert farm.proc.stdout is not None  # spawned with stdout=PIPE
     for line in farm.proc.stdout:
         path = line.decode("utf-8", "replace").rstrip("\n")
         seq = os.path.basename(path)
@@ -334,9 +337,9 @@ def _round(farm: Farm, number: int, items: List[str], frames: Dict[str, Frame], 
         first = (int(seq) - 1) * per_job
         for item in items[first:first + per_job]:
             got = records.get(item, {})
-            status = got.get("status", b"").strip()
+            said = got.get("status", b"").strip()
             result = Result(frames[item], got.get("picture"), got.get("log", err),
-                            int(status) if status.isdigit() else 0, host, farm=True)
+                            int(said) if said.isdigit() else 0, host, farm=True)
             if "picture" not in got:
                 result.problem = _ended(exitval, signal)
             elif result.status == 0:
@@ -382,13 +385,13 @@ def _tail(path: str) -> List[str]:
         return []
 
 
-def render(farm: Farm, todo: List[Frame], folder_of, results: "queue.Queue") -> threading.Thread:
+def render(farm: Farm, todo: List[Frame], folder_of: FolderOf, results: "queue.Queue") -> threading.Thread:
     """Starts the thread that renders the frames on the farm, round after
     round; it puts each whole picture into results, then the list of the
     frames that failed everywhere (their last Result each), then None."""
     frames = {item_of(f, folder_of(f)): f for f in todo}
 
-    def rounds():
+    def rounds() -> None:
         try:
             left = list(frames)
             failed_on: Dict[str, set] = {item: set() for item in left}
@@ -462,7 +465,7 @@ def clean_up(farm: Farm, wait: bool) -> None:
         return
     farm.cleaned = True
 
-    def work():
+    def work() -> None:
         try:
             _clean_everywhere(farm)
         except (OSError, Stopped):
