@@ -150,7 +150,8 @@ SETS = {
 }
 
 SEARCH_PATH = os.pathsep.join([os.environ.get("PATH", os.defpath), "/usr/sbin", "/sbin"])
-# The Pythons that tests/CMakeLists.txt tries for pytest, in its order.
+# The Pythons tried for pytest, in this order: --python names the first that
+# has it, and tests/CMakeLists.txt asks --python for the one the tests use.
 PYTHONS = [shutil.which("python3", path=SEARCH_PATH), "/usr/bin/python3", "/usr/local/bin/python3"]
 
 
