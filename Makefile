@@ -193,7 +193,7 @@ package-windows:
 test-package: package package-windows
 	$(call prerequisites,test-package)
 	ZELVORINK_PACKAGES=$(abspath $(BUILD)) PYTHONDONTWRITEBYTECODE=1 "$$(scripts/prerequisites --python)" \
-	  -m pytest -rs -p no:cacheprovider tests/package/installed_test.py
+	  -m pytest -rs -p no:cacheprovider tests/package/test_installed.py
 
 clean:
 	rm -rf build build-sanitize $(PACKAGE_BUILD) $(FUZZ_BUILD) $(ARM_BUILD) $(WINDOWS_BUILD) $(WINDOWS_PACKAGE_BUILD) build-ld64 build-ld128

@@ -1,11 +1,45 @@
-# What is installed beside the commands and their manual pages, and the
-# packages CPack makes of all that `cmake --install` installs (included last
-# from CMakeLists.txt, after every install rule):
+# What is installed beside the commands (their manual pages, the bash
+# completion, the documents and examples), and the packages CPack makes of
+# all that `cmake --install` installs (included last from CMakeLists.txt,
+# after every other install rule):
 #   Linux:   build/zelvorink_VERSION_ARCH.deb and zelvorink-VERSION-linux-ARCH.tar.gz
 #            (cd build && cpack; make package); other POSIX systems the .tar.gz
 #   Windows: build/zelvorink-VERSION-windows-x86_64.zip, the two programs with the
 #            documents and examples (make package-windows)
 # Every name carries the project's version, the one of the project() line.
+
+# The manual pages of the commands: compressed (gzip -9n) where man reads
+# them so, as Debian's policy asks; as written on Windows.
+set(ZELVORINK_MAN_PAGES zelvorink zelvorink-render zelvorink-adapt)
+if(WIN32)
+  list(TRANSFORM ZELVORINK_MAN_PAGES REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/docs/man/\\1.1" OUTPUT_VARIABLE pages)
+else()
+  set(pages)
+  foreach(page ${ZELVORINK_MAN_PAGES})
+    set(made ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+    add_custom_command(OUTPUT ${made}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} -DMODE=gzip -DIN=${PROJECT_SOURCE_DIR}/docs/man/${page}.1 -DOUT=${made}
+              -P ${PROJECT_SOURCE_DIR}/cmake/debian-docs.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${PROJECT_SOURCE_DIR}/cmake/debian-docs.cmake VERBATIM)
+    list(APPEND pages ${made})
+  endforeach()
+  add_custom_target(zelvorink-man-pages ALL DEPENDS ${pages})
+endif()
+install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# bash completion for the three commands (scripts/completion.bash): one
+# file, which the other two names link to (bash-completion loads a command's
+# file by its name).
+if(NOT WIN32)
+  set(completions ${CMAKE_BINARY_DIR}/completions)
+  configure_file(${PROJECT_SOURCE_DIR}/scripts/completion.bash ${completions}/zelvorink COPYONLY)
+  foreach(command zelvorink-render zelvorink-adapt)
+    file(CREATE_LINK zelvorink ${completions}/${command} SYMBOLIC)
+  endforeach()
+  install(FILES ${completions}/zelvorink ${completions}/zelvorink-render ${completions}/zelvorink-adapt
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+endif()
 
 # Where to report bugs: the package's maintainer, the README's address.
 set(ZELVORINK_CONTACT "zelvorink developers <zelvorink@zelvorink.org>")

@@ -96,6 +96,8 @@ TEST = BUILD + [
     program("groff", "groff-base", "the manual pages formatted without warnings"),
     program("col", "bsdextrautils", "the manual pages' text"),
     Need(Kind.PYTEST, "pytest", ("python3-pytest",), "the tests written in Python"),
+    Need(Kind.FILE, "/usr/lib/python3/dist-packages/mypy/__init__.py", ("python3-mypy",),
+         "the render command's types checked (mypy)"),
     *DEB_TOOLS,   # the packages' test
 ]
 
@@ -148,7 +150,8 @@ SETS = {
 }
 
 SEARCH_PATH = os.pathsep.join([os.environ.get("PATH", os.defpath), "/usr/sbin", "/sbin"])
-# The Pythons that tests/CMakeLists.txt tries for pytest, in its order.
+# The Pythons tried for pytest, in this order: --python names the first that
+# has it, and tests/CMakeLists.txt asks --python for the one the tests use.
 PYTHONS = [shutil.which("python3", path=SEARCH_PATH), "/usr/bin/python3", "/usr/local/bin/python3"]
 
 

@@ -149,6 +149,7 @@ def picture_ready(a: Assembly, frame: int) -> None:
 
 def _feed(a: Assembly, fed: Fed) -> None:
     stdin = fed.proc.stdin
+    assert stdin is not None  # spawned with stdin=PIPE
     try:
         for n in fed.frames:
             with a.cond:
@@ -167,6 +168,7 @@ def _feed(a: Assembly, fed: Fed) -> None:
 
 
 def _wait(a: Assembly, fed: Fed) -> None:
+    assert fed.thread is not None  # started with the ffmpeg
     fed.thread.join()
     status = processes.status_of(fed.proc.wait())
     processes.finished(fed.proc)

@@ -11,7 +11,7 @@ import re
 import selectors
 import subprocess
 from dataclasses import dataclass
-from typing import List, Optional
+from typing import Any, List, Optional
 
 from . import processes
 
@@ -56,7 +56,7 @@ class Messages:
         return bytes(self.head[:KEEP]) + b"\n[... %d bytes of its messages left out ...]\n" % left_out + tail
 
 
-def run(argv: List[str], out_limit: int, **kwargs) -> Ran:
+def run(argv: List[str], out_limit: int, **kwargs: Any) -> Ran:
     """Runs a program to its end (stdin from /dev/null), its output kept
     within bounds."""
     proc = processes.spawn(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)

@@ -141,7 +141,7 @@ def _split(argv: List[str]) -> Tuple[Options, Dict[str, str]]:
     """The options as given, and the values of those that take one (not yet
     checked)."""
     opts = Options()
-    given = {}
+    given: Dict[str, str] = {}
     args = list(argv)
     while args:
         arg = args.pop(0)

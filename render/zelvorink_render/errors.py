@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 import enum
-from typing import Sequence
+from typing import Optional, Sequence, TextIO
 
 PROG = "zelvorink-render"
 
@@ -55,7 +55,7 @@ class Stopped(BaseException):
         self.status = status
 
 
-def say(*lines: str, stream=None) -> None:
+def say(*lines: str, stream: Optional[TextIO] = None) -> None:
     """Writes 'zelvorink-render: LINE' (the first) and the further lines as
     they are, to standard error."""
     import sys

@@ -29,81 +29,16 @@ import subprocess
 import tempfile
 import threading
 from dataclasses import dataclass
-from typing import Dict, List, Optional, Tuple
+from typing import Any, Dict, List, Optional, Tuple
 
 from . import farm_send, povray_version, processes
 from .errors import Failure, Status, Stopped
-from .frames import Frame
+from .frames import FolderOf, Frame
 from .jobs import Result, picture_problem
 
-JOB_SCRIPT = r"""# zelvorink-render's job on a render machine, sent with the frames and
-# removed with them: renders the frames named (PART/NUMBER), all at once, then
-# writes for each a record "ZR KIND ITEM SIZE" followed by SIZE bytes: the
-# machine's login and the renderer's version once, then each frame's status,
-# messages and picture.
-set -f
-cd "$(dirname "$0")" || exit 97
-pov=$1
-shift
-opts=
-while [ $# -gt 0 ] && [ "$1" != -- ]; do
-    opts="$opts $1"
-    shift
-done
-shift
-for item; do
-    part=${item%%/*}
-    k=${item#*/}
-    case $part in p | p*[!0-9]* | [!p]*) exit 98 ;; esac
-    case $k in '' | *[!0-9]*) exit 98 ;; esac
-done
-ps -o pgid= -p $$ > ".run.$$" 2>/dev/null
-{ echo "$PARALLEL_SSHLOGIN"; "$pov" --version 2>&1 | grep -v 'configuration file'; } > ".version.$$" &
-for item; do
-    part=${item%%/*}
-    k=${item#*/}
-    : > "$part/ANM$k.status"
-    # shellcheck disable=SC2086  # $opts: the render options, one word each
-    (cd "$part" && { "$pov" $opts "+IANM$k.DAT" +O- > "ANM$k.png" 2> "ANM$k.log"; echo $? > "ANM$k.status"; }) &
-done
-wait
-# The records: every size from one wc, every header a file of its own, one
-# cat for all (a process or two for the job, not three for each file).
-files=".version.$$"
-for item; do
-    part=${item%%/*}
-    k=${item#*/}
-    files="$files $part/ANM$k.status $part/ANM$k.log $part/ANM$k.png"
-done
-# shellcheck disable=SC2086  # $files: the job's own names, one word each
-wc -c $files > ".sizes.$$" 2>/dev/null
-n=0
-parts=
-while read -r size name; do
-    case $name in
-    .version.*) head="renderer -" ;;
-    p*/ANM*.status | p*/ANM*.log | p*/ANM*.png)
-        file=${name#*/ANM}
-        kind=${file#*.}
-        [ "$kind" = png ] && kind=picture
-        head="$kind ${name%%/*}/${file%%.*}" ;;
-    *) continue ;;
-    esac
-    # messages beyond 64 KiB: their first and last 32 KiB
-    if [ "$kind" = log ] && [ "$size" -gt 65536 ]; then
-        { head -c 32768 "$name"; printf '\n[... %d bytes of its messages left out ...]\n' $((size - 65536))
-          tail -c 32768 "$name"; } > "$name.cut" && mv "$name.cut" "$name"
-        size=$(wc -c < "$name" | tr -d ' ')
-    fi
-    n=$((n + 1))
-    printf 'ZR %s %s\n' "$head" "$size" > ".head.$$.$n"
-    parts="$parts .head.$$.$n $name"
-done < ".sizes.$$"
-# shellcheck disable=SC2086  # $parts: as $files
-cat $parts
-# shellcheck disable=SC2086  # $files: as above
-rm -f $files .head.$$.* ".sizes.$$" ".run.$$"
-"""
+# The job on a render machine (sent with the frames, run by sh there): the
+# renderer's name and options, "--", the frames' items; its records on stdout.
+JOB_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "farm_job.sh")
 
 # Stops what is left of the jobs of a work folder and removes it. One line
 # without "!", so that any login shell passes it on to sh as it is.
@@ -172,8 +107,8 @@ def prepare(parallel: str, povray: str, options: List[str], logins: str, jobs: i
     entries = parse_logins(logins)
     work = ".zelvorink-render-%s" % secrets.token_hex(8)
     os.makedirs(os.path.join(base, work))
-    with open(os.path.join(base, work, "job.sh"), "w") as f:
-        f.write(JOB_SCRIPT)
+    with open(JOB_SCRIPT, "rb") as script, open(os.path.join(base, work, "job.sh"), "wb") as f:
+        f.write(script.read())
     sockets = os.path.join(base, "ssh")
     if len(sockets) + 42 > SOCKET_ROOM:
         # too long a path for a socket: a short folder of its own, in the
@@ -215,7 +150,7 @@ def _cleanup_argv(farm: Farm) -> List[str]:
             "sh", "-c", CLEAN_SCRIPT, "zelvorink-render-clean", farm.work]
 
 
-def _cleanup_plan(farm: Farm) -> dict:
+def _cleanup_plan(farm: Farm) -> Dict[str, Any]:
     return {"commands": [_cleanup_argv(farm)], "cwd": farm.base, "env": farm.env, "ssh": farm.ssh,
             "sockets": farm.sockets}
 
@@ -224,7 +159,9 @@ def parse_records(data: bytes) -> Tuple[Optional[bytes], Dict[str, Dict[str, byt
     """The renderer record (the login, then the renderer's version) and, per
     item, its records; reading stops at the first byte that is not a whole
     record."""
-    pos, version, items = 0, None, {}
+    pos = 0
+    version: Optional[bytes] = None
+    items: Dict[str, Dict[str, bytes]] = {}
     while pos < len(data):
         m = HEADER.match(data, pos)
         if not m:
@@ -314,6 +251,7 @@ def _round(farm: Farm, number: int, items: List[str], frames: Dict[str, Frame], 
                                     stdout=subprocess.PIPE, stderr=log)
     failed: Dict[str, Result] = {}
     done = set()
+    assert farm.proc.stdout is not None  # spawned with stdout=PIPE
     for line in farm.proc.stdout:
         path = line.decode("utf-8", "replace").rstrip("\n")
         seq = os.path.basename(path)
@@ -334,9 +272,9 @@ def _round(farm: Farm, number: int, items: List[str], frames: Dict[str, Frame], 
         first = (int(seq) - 1) * per_job
         for item in items[first:first + per_job]:
             got = records.get(item, {})
-            status = got.get("status", b"").strip()
+            said = got.get("status", b"").strip()
             result = Result(frames[item], got.get("picture"), got.get("log", err),
-                            int(status) if status.isdigit() else 0, host, farm=True)
+                            int(said) if said.isdigit() else 0, host, farm=True)
             if "picture" not in got:
                 result.problem = _ended(exitval, signal)
             elif result.status == 0:
@@ -382,13 +320,13 @@ def _tail(path: str) -> List[str]:
         return []
 
 
-def render(farm: Farm, todo: List[Frame], folder_of, results: "queue.Queue") -> threading.Thread:
+def render(farm: Farm, todo: List[Frame], folder_of: FolderOf, results: "queue.Queue") -> threading.Thread:
     """Starts the thread that renders the frames on the farm, round after
     round; it puts each whole picture into results, then the list of the
     frames that failed everywhere (their last Result each), then None."""
     frames = {item_of(f, folder_of(f)): f for f in todo}
 
-    def rounds():
+    def rounds() -> None:
         try:
             left = list(frames)
             failed_on: Dict[str, set] = {item: set() for item in left}
@@ -462,7 +400,7 @@ def clean_up(farm: Farm, wait: bool) -> None:
         return
     farm.cleaned = True
 
-    def work():
+    def work() -> None:
         try:
             _clean_everywhere(farm)
         except (OSError, Stopped):

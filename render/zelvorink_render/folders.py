@@ -17,7 +17,7 @@ import secrets
 import stat
 import struct
 from dataclasses import dataclass
-from typing import Callable, List, Optional, Tuple
+from typing import Callable, List, Optional, Tuple, cast
 
 from . import processes
 from .errors import Failure, Status
@@ -47,6 +47,15 @@ def umask() -> int:
     mask = os.umask(0)
     os.umask(mask)
     return mask
+
+
+def same_file(a: str, b: str) -> bool:
+    """Whether two paths name the same file or folder; False where either
+    cannot be reached."""
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return False
 
 
 def open_folder(path: str) -> Folder:
@@ -191,7 +200,8 @@ def read_regular(folder: Folder, name: str, limit: int) -> Optional[bytes]:
                           % (os.path.join(folder.path, name), problem))
         if st.st_size > limit:
             raise TooLarge(st.st_size)
-        chunks, size = [], 0
+        chunks: List[bytes] = []
+        size = 0
         while size <= limit:
             chunk = os.read(fd, 1 << 20)
             if not chunk:
@@ -278,7 +288,7 @@ def acl_entries(data: bytes) -> Optional[List[Tuple[int, int, int]]]:
     one that cannot be read."""
     if len(data) < 4 or (len(data) - 4) % 8 or struct.unpack_from("<I", data)[0] != ACL_VERSION:
         return None
-    return [struct.unpack_from("<HHI", data, pos) for pos in range(4, len(data), 8)]
+    return [cast(Tuple[int, int, int], struct.unpack_from("<HHI", data, pos)) for pos in range(4, len(data), 8)]
 
 
 def acl_writers(data: bytes) -> List[str]:

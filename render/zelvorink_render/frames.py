@@ -8,7 +8,7 @@ from __future__ import annotations
 import os
 import re
 from dataclasses import dataclass
-from typing import List
+from typing import Callable, List
 
 from . import disk, folders, frame_errors, processes
 from .errors import Failure, Status
@@ -24,6 +24,10 @@ class Frame:
     part: int  # from 1
     in_part: int  # the frame file ANM<in_part>.DAT of its part
     template_line: int = 0  # the line of its description that its line 0 would be (END_ANIMATION's)
+
+
+# The folder of a frame's files, below the render root.
+FolderOf = Callable[[Frame], str]
 
 
 def show_console(raw: bytes) -> List[str]:

@@ -11,11 +11,11 @@ import struct
 import threading
 import zlib
 from dataclasses import dataclass
-from typing import Callable, List, Optional
+from typing import List, Optional
 
 from . import bounded
 from .errors import Stopped
-from .frames import Frame
+from .frames import FolderOf, Frame
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
@@ -70,7 +70,7 @@ def picture_problem(data: Optional[bytes], width: int, height: int) -> Optional[
         pos = end
 
 
-def render_local(todo: List[Frame], root: str, folder_of: Callable[[Frame], str], povray: str,
+def render_local(todo: List[Frame], root: str, folder_of: FolderOf, povray: str,
                  options: List[str], jobs: int, results: "queue.Queue") -> List[threading.Thread]:
     """Starts the jobs threads that render the frames to do, each putting a
     Result into results; a None per thread marks its end."""
@@ -79,7 +79,7 @@ def render_local(todo: List[Frame], root: str, folder_of: Callable[[Frame], str]
     for frame in todo:
         work.put(frame)
 
-    def worker():
+    def worker() -> None:
         try:
             while True:
                 try:

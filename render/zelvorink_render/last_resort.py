@@ -8,11 +8,11 @@ same for a thread of the run: its fault is said in one line."""
 from __future__ import annotations
 
 import threading
-from typing import Callable
+from typing import Callable, Optional
 
 from .errors import Status, say
 
-def _what(e: BaseException) -> str:
+def _what(e: Optional[BaseException]) -> str:
     if isinstance(e, OSError) and e.strerror:
         return e.strerror + (": %s" % e.filename if e.filename else "")
     if isinstance(e, MemoryError):
@@ -20,7 +20,7 @@ def _what(e: BaseException) -> str:
     return "%s: %s" % (type(e).__name__, e) if str(e) else type(e).__name__
 
 
-def _thread_fault(args) -> None:
+def _thread_fault(args: threading.ExceptHookArgs) -> None:
     if args.exc_type is SystemExit:
         return
     say("internal error in a thread of the run (%s); please report it" % _what(args.exc_value))

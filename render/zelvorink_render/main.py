@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 from dataclasses import dataclass, field
-from typing import Dict, List, Optional, Tuple
+from typing import Callable, Dict, List, Optional, Tuple
 
 from . import adapt, assemble, cli, farm as farms, films, folders, frame_errors, frames as framing, inputs, jobs
 from . import last_resort, povray_log, povray_version, processes, programs, progress, resume, slurm as slurms
@@ -105,32 +105,43 @@ def _clean_up(run: Run) -> None:
             processes.tell("kept", run.scratch)
 
 
-def _programs(opts: cli.Options, here: str) -> dict:
-    found = {"zelvorink": programs.zelvorink(here)}
-    found["adapt"] = programs.adapter(here) if opts.adapt else None
-    if opts.library and found["adapt"] is None:
+@dataclass
+class Tools:
+    """The programs of a run, found before anything runs; None where the
+    run does not need it."""
+    zelvorink: str
+    povray: str  # a path here; with -S or --slurm the name every machine finds it under
+    ffmpeg: str
+    adapt: Optional[str] = None  # zelvorink-adapt, unless --no-adapt
+    parallel: Optional[str] = None  # GNU parallel, with -S
+    slurm: Optional[Tuple[str, str, str]] = None  # sbatch, squeue, scancel, with --slurm
+    ffprobe: Optional[str] = None  # for an MP4
+    montage: Optional[str] = None  # for --sheet
+
+
+def _programs(opts: cli.Options, here: str) -> Tools:
+    zelvorink = programs.zelvorink(here)
+    adapter = programs.adapter(here) if opts.adapt else None
+    if opts.library and adapter is None:
         raise Failure(Status.MISSING, "zelvorink-adapt, which -L is for, is not beside this command or on PATH")
     entries = farms.parse_logins(opts.logins) if opts.logins is not None else None
     povray = os.environ.get("POVRAY") or "povray"
     if (entries is None or farms.has_local(entries)) and not opts.slurm.enabled:
-        found["povray"] = programs.need("POVRAY", "povray", "POV-Ray", "povray")
-    else:
-        found["povray"] = povray  # the name every machine finds it under
+        povray = programs.need("POVRAY", "povray", "POV-Ray", "povray")
+    parallel = None
     if entries is not None:
         if not entries:
             raise UsageError("-S '%s' names no machine" % opts.logins)
-        found["parallel"] = programs.need("PARALLEL_BIN", "parallel", "GNU parallel", "parallel")
+        parallel = programs.need("PARALLEL_BIN", "parallel", "GNU parallel", "parallel")
         if farms.needs_rsync(entries) and programs.found("rsync") is None:
             raise programs.missing("rsync", "rsync (for -S)", "rsync")
         if farms.needs_rsync(entries):
             programs.ssh_client()
-    found["slurm"] = slurms.programs() if opts.slurm.enabled else None
-    found["ffmpeg"] = programs.need("FFMPEG", "ffmpeg", "ffmpeg", "ffmpeg")
-    if opts.kind == "mp4":
-        found["ffprobe"] = programs.need("FFPROBE", "ffprobe", "ffprobe", "ffmpeg")
-    if opts.sheet is not None:
-        found["montage"] = programs.need("MONTAGE", "montage", "ImageMagick", "imagemagick")
-    return found
+    slurm = slurms.programs() if opts.slurm.enabled else None
+    ffmpeg = programs.need("FFMPEG", "ffmpeg", "ffmpeg", "ffmpeg")
+    ffprobe = programs.need("FFPROBE", "ffprobe", "ffprobe", "ffmpeg") if opts.kind == "mp4" else None
+    montage = programs.need("MONTAGE", "montage", "ImageMagick", "imagemagick") if opts.sheet is not None else None
+    return Tools(zelvorink, povray, ffmpeg, adapter, parallel, slurm, ffprobe, montage)
 
 
 def _reserve(run: Run, path: str, what: str) -> Reserved:
@@ -156,9 +167,57 @@ def _scratch(run: Run) -> str:
     return run.scratch
 
 
+@dataclass
+class _Prepared:
+    """A run ready to render: its programs, its paths, the film's frames and
+    their render copies, the results reserved."""
+    tools: Tools
+    descriptions: List[str]  # absolute
+    out: str
+    sheet: Optional[str]
+    keep_path: Optional[str]
+    scratch: str
+    version_check: Optional[Callable[[], None]]
+    film: List[framing.Frame]
+    options: List[str]  # POV-Ray's
+    jobs_at_once: int
+    root: str  # the render copies
+    support: Dict[int, List[str]]  # each part's support files
+    result: Reserved
+    sheet_file: Optional[Reserved]
+    keys: Dict[int, str]  # each frame's key for -k DIR
+    pictures: str  # the scratch folder's pictures
+
+
+@dataclass
+class _Kept:
+    """The pictures -k DIR gives back (--resume) and the record of them."""
+    entries: Dict[str, Tuple[str, str]] = field(default_factory=dict)
+    reused: Dict[int, bytes] = field(default_factory=dict)
+
+
 def _render(opts: cli.Options, here: str, run: Run) -> None:
+    """A whole run: prepared, rendered (or with --submit and --job-script
+    handed to Slurm), assembled and put into place."""
+    prep = _prepare(opts, here, run)
+    kept = _kept_pictures(opts, run, prep)
+    todo = [f for f in prep.film if f.number not in kept.reused]
+    if run.slurm is not None and (opts.slurm.submit or opts.slurm.job_script is not None):
+        return slurm_submit.submit(run.slurm, todo, _folder_of, slurms.command(here), prep.out)
+    assembly = _render_film(opts, run, prep, kept, todo)
+    _assemble(opts, run, prep, assembly)
+
+
+def _prepare(opts: cli.Options, here: str, run: Run) -> _Prepared:
+    """Finds the programs, checks that no output is an input, makes the
+    scratch folder, runs zelvorink on each description and makes the render
+    copies (here, on the farm's work folder or Slurm's), then reserves the
+    result and the sheet and opens -k DIR: nothing is written before every
+    file the run reads is known. The farm or Slurm state goes into run.
+    Raises Failure (or UsageError) for each of these that cannot be done."""
     tools = _programs(opts, here)
     descriptions = [folders.absolute(d) for d in opts.descriptions]
+    assert opts.out is not None  # cli.parse sets it
     out = folders.absolute(opts.out)
     sheet = folders.absolute(opts.sheet) if opts.sheet is not None else None
     library = []
@@ -171,23 +230,25 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
     inputs.check(written, inputs.of_run(descriptions, keep_path))
     scratch = _scratch(run)
 
-    version_check = povray_version.start(tools["povray"]) if opts.logins is None else None
-    film = framing.make(tools["zelvorink"], descriptions, scratch)
+    version_check = povray_version.start(tools.povray) if opts.logins is None else None
+    film = framing.make(tools.zelvorink, descriptions, scratch)
     options = jobs.povray_options(opts.width, opts.height, opts.preview)
     jobs_at_once = opts.jobs or cli.default_jobs()
     if opts.logins is not None:
-        run.farm = farms.prepare(tools["parallel"], tools["povray"], options, opts.logins, jobs_at_once,
+        assert tools.parallel is not None  # found for -S
+        run.farm = farms.prepare(tools.parallel, tools.povray, options, opts.logins, jobs_at_once,
                                  opts.mixed_renderers, os.path.join(scratch, "job"), opts.width, opts.height)
         root = farms.root(run.farm)
     elif opts.slurm.enabled:
+        assert tools.slurm is not None  # found for --slurm
         if keep_path is not None:  # the work folder, and the copies in it, go into -k DIR
             run.keep = _keep_folder(keep_path)
-        run.slurm, root = slurms.prepare(opts.slurm, tools["slurm"], run.keep, keep_path, tools["povray"], options,
+        run.slurm, root = slurms.prepare(opts.slurm, tools.slurm, run.keep, keep_path, tools.povray, options,
                                          opts.width, opts.height, descriptions, opts.jobs, scratch)
     else:
         root = os.path.join(scratch, "render")
         os.mkdir(root)
-    support, adapted = adapt.make_copies(tools["adapt"], library, descriptions, film, scratch, root)
+    support, adapted = adapt.make_copies(tools.adapt, library, descriptions, film, scratch, root)
     # every file the run reads is known now: nothing is written before this
     inputs.check(written, inputs.of_run(descriptions, keep_path, adapt.files_read(scratch, len(descriptions))))
     result = _reserve(run, out, "result")
@@ -200,27 +261,42 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
 
     pictures = os.path.join(scratch, "pictures")
     os.mkdir(pictures)
-    entries: Dict[str, Tuple[str, str]] = {}
-    reused: Dict[int, bytes] = {}
+    return _Prepared(tools, descriptions, out, sheet, keep_path, scratch, version_check, film, options, jobs_at_once,
+                     root, support, result, sheet_file, keys, pictures)
+
+
+def _kept_pictures(opts: cli.Options, run: Run, prep: _Prepared) -> _Kept:
+    """With -k DIR: the pictures kept there whose key is still the frame's
+    and that are whole (with --resume; none without), and the record of
+    them, saved into DIR. Without -k DIR: none."""
+    kept = _Kept()
     if run.keep is not None:
         earlier = resume.load(run.keep) if opts.resume else {}
-        for frame in film:
+        for frame in prep.film:
             name = "ANM%d.png" % frame.number
-            data = resume.kept_picture(run.keep, earlier, name, keys[frame.number]) if opts.resume else None
+            data = resume.kept_picture(run.keep, earlier, name, prep.keys[frame.number]) if opts.resume else None
             if data is not None and jobs.picture_problem(data, opts.width, opts.height) is None:
-                reused[frame.number] = data
-                entries[name] = earlier[name]
-        resume.save(run.keep, entries)
-    todo = [f for f in film if f.number not in reused]
-    if run.slurm is not None and (opts.slurm.submit or opts.slurm.job_script is not None):
-        return slurm_submit.submit(run.slurm, todo, _folder_of, slurms.command(here), out)
-    at_once = max(1, min(jobs_at_once, len(todo)))
+                kept.reused[frame.number] = data
+                kept.entries[name] = earlier[name]
+        resume.save(run.keep, kept.entries)
+    return kept
+
+
+def _render_film(opts: cli.Options, run: Run, prep: _Prepared, kept: _Kept,
+                 todo: List[framing.Frame]) -> assemble.Assembly:
+    """Starts the assembly of the film, feeds it the reused pictures, then
+    renders the frames to do (here, on the farm or through Slurm), each
+    picture landing as it comes; says POV-Ray's warnings and ends the farm's
+    or Slurm's work. The assembly, fed every frame. Raises Failure (status
+    RENDER) with the first frame that could not be rendered."""
+    film = prep.film
+    at_once = max(1, min(prep.jobs_at_once, len(todo)))
     where = " on %s" % opts.logins if opts.logins is not None else ""
     if run.slurm is not None:
         at_once, where = slurms.per_task(run.slurm, len(todo)), " in each Slurm task"
-    if reused:
+    if kept.reused:
         say("rendering %d of %d frames at %dx%d, %d at a time%s; %d reused from %s"
-            % (len(todo), len(film), opts.width, opts.height, at_once, where, len(reused), keep_path))
+            % (len(todo), len(film), opts.width, opts.height, at_once, where, len(kept.reused), prep.keep_path))
     else:
         say("rendering %d frames at %dx%d, %d at a time%s" % (len(film), opts.width, opts.height, at_once, where))
 
@@ -229,20 +305,21 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         fps, note = films.gif_rate(opts.fps)
         if note:
             say(note)
-    assembly = assemble.start(opts.kind, tools["ffmpeg"], fps, len(film), pictures, scratch, out,
+    assembly = assemble.start(opts.kind, prep.tools.ffmpeg, fps, len(film), prep.pictures, prep.scratch, prep.out,
                               opts.width, opts.height, opts.plays)
-    shown = progress.Progress(len(film), reused=len(reused))
-    landing = _Landing(run.keep, pictures, scratch, entries, keys, assembly, shown)
-    for number in sorted(reused):
-        _land(landing, number, reused[number], False)
+    shown = progress.Progress(len(film), reused=len(kept.reused))
+    landing = _Landing(run.keep, prep.pictures, prep.scratch, kept.entries, prep.keys, assembly, shown)
+    for number in sorted(kept.reused):
+        _land(landing, number, kept.reused[number], False)
     logs: Dict[int, bytes] = {}
     try:
-        failed = _render_frames(opts, run, tools, todo, root, options, landing, logs, version_check)
-        if version_check is not None:
-            version_check()
+        failed = _render_frames(opts, run, prep.tools, todo, prep.root, prep.options, landing, logs,
+                                prep.version_check)
+        if prep.version_check is not None:
+            prep.version_check()
     finally:
         if run.keep is not None:
-            resume.save(run.keep, entries)
+            resume.save(run.keep, kept.entries)
     progress.end(shown)
 
     folded = povray_log.fold(("ANM%d.DAT" % film[n].in_part, logs[n]) for n in sorted(logs))
@@ -252,42 +329,54 @@ def _render(opts: cli.Options, here: str, run: Run) -> None:
         first = failed[0].frame
         explained = frame_errors.explain(failed[0].log, "ANM%d.DAT" % first.in_part, first.number,
                                          opts.descriptions[first.part - 1], first.template_line,
-                                         os.path.join(scratch, "part%d" % first.part),
-                                         os.path.join(root, adapt.part_folder(first.part)), support.get(first.part, []),
-                                         0 < failed[0].status < 128)
-        _report_failures(failed, descriptions, run.keep is not None, keep_path, shown.done, explained)
+                                         os.path.join(prep.scratch, "part%d" % first.part),
+                                         os.path.join(prep.root, adapt.part_folder(first.part)),
+                                         prep.support.get(first.part, []), 0 < failed[0].status < 128)
+        _report_failures(failed, prep.descriptions, run.keep is not None, prep.keep_path, shown.done, explained)
     if run.farm is not None:
         farms.clean_up(run.farm, wait=False)
     if run.slurm is not None:
         slurms.clean_up(run.slurm, wait=False)
+    return assembly
 
+
+def _assemble(opts: cli.Options, run: Run, prep: _Prepared, assembly: assemble.Assembly) -> None:
+    """Ends the assembly, checks the film made and reads it back; writes it
+    (and the contact sheet) into the reserved files and renames them into
+    place; waits for the farm's or Slurm's clean-up; says what was written
+    and prints the result's name on standard output. Raises Failure
+    (ASSEMBLE for a bad film, CANT_CREATE for a result not written)."""
+    film = prep.film
     made = assemble.finish(assembly)
-    problem = assemble.check(opts.kind, tools.get("ffprobe"), made, len(film), opts.width, opts.height, opts.plays)
+    problem = assemble.check(opts.kind, prep.tools.ffprobe, made, len(film), opts.width, opts.height, opts.plays)
     with open(made, "rb") as f:
         data = f.read()
     if problem:
-        raise Failure(Status.ASSEMBLE, "ffmpeg made a bad %s: %s" % (out, problem))
-    _write_reserved(result, data)
-    if sheet_file is not None:
-        sheet_png = os.path.join(scratch, "sheet.png")
-        assemble.sheet(tools["montage"], pictures, len(film), opts.width, opts.height, sheet_png)
+        raise Failure(Status.ASSEMBLE, "ffmpeg made a bad %s: %s" % (prep.out, problem))
+    _write_reserved(prep.result, data)
+    if prep.sheet_file is not None:
+        assert prep.tools.montage is not None  # found for --sheet
+        sheet_png = os.path.join(prep.scratch, "sheet.png")
+        assemble.sheet(prep.tools.montage, prep.pictures, len(film), opts.width, opts.height, sheet_png)
         with open(sheet_png, "rb") as f:
-            _write_reserved(sheet_file, f.read())
-        _put_in_place(run, sheet_file)
-    _put_in_place(run, result)
+            _write_reserved(prep.sheet_file, f.read())
+        _put_in_place(run, prep.sheet_file)
+    _put_in_place(run, prep.result)
     if run.farm is not None and run.farm.cleaner is not None:
         run.farm.cleaner.join(40)
     if run.slurm is not None:
         slurms.clean_up(run.slurm, wait=True)
-    say("%d frames, %s, written to %s" % (len(film), films.size_written(opts.kind, opts.width, opts.height), out))
-    if sheet is not None:
-        say("the contact sheet is %s" % sheet)
-    if keep_path is not None:
-        say("the frames are in %s" % keep_path)
-    streams.write_out(os.fsencode(out) + b"\n")
+    say("%d frames, %s, written to %s" % (len(film), films.size_written(opts.kind, opts.width, opts.height), prep.out))
+    if prep.sheet is not None:
+        say("the contact sheet is %s" % prep.sheet)
+    if prep.keep_path is not None:
+        say("the frames are in %s" % prep.keep_path)
+    streams.write_out(os.fsencode(prep.out) + b"\n")
 
 
-def _keys(film, support, root, options) -> Dict[int, str]:
+def _keys(film: List[framing.Frame], support: Dict[int, List[str]], root: str, options: List[str]) -> Dict[int, str]:
+    """Each frame's key for -k DIR: its render options, its frame file and
+    its part's support files."""
     parts: Dict[int, List[Tuple[str, bytes]]] = {}
     keys = {}
     for frame in film:
@@ -339,7 +428,9 @@ def _folder_of(frame: framing.Frame) -> str:
     return adapt.part_folder(frame.part)
 
 
-def _render_frames(opts, run, tools, todo, root, options, landing, logs, version_check=None) -> List[jobs.Result]:
+def _render_frames(opts: cli.Options, run: Run, tools: Tools, todo: List[framing.Frame], root: str,
+                   options: List[str], landing: _Landing, logs: Dict[int, bytes],
+                   version_check: Optional[Callable[[], None]] = None) -> List[jobs.Result]:
     """Renders the frames to do, each picture landing as it comes; the
     frames that could not be rendered (their POV-Ray messages in logs).
     version_check is called when the first frame is back."""
@@ -352,7 +443,7 @@ def _render_frames(opts, run, tools, todo, root, options, landing, logs, version
     elif run.slurm is not None:
         workers = [slurms.render(run.slurm, todo, folder_of, results)]
     else:
-        workers = jobs.render_local(todo, root, folder_of, tools["povray"], options,
+        workers = jobs.render_local(todo, root, folder_of, tools.povray, options,
                                     opts.jobs or cli.default_jobs(), results)
     failed: List[jobs.Result] = []
     running = len(workers)

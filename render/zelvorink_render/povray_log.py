@@ -35,7 +35,7 @@ def warnings_of(log: bytes, frame_file: str) -> List[str]:
     current = ""
     prefix = re.compile(r"^File .?%s.? " % re.escape(frame_file))
 
-    def flush():
+    def flush() -> None:
         nonlocal current
         if current and current not in found:
             found.append(current)

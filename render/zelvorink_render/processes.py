@@ -19,9 +19,14 @@ import subprocess
 import threading
 import time
 from dataclasses import dataclass
-from typing import Dict, List, Optional
+from types import FrameType
+from typing import IO, Any, Dict, List, NoReturn, Optional, Union
 
 from .errors import SIGNAL_STATUS, Stopped
+
+# What a child's stdin, stdout or stderr is given: a file, a descriptor, PIPE,
+# DEVNULL or None (the command's own).
+Redirect = Union[None, int, IO[Any]]
 
 _lock = threading.Lock()
 _groups: Dict[int, subprocess.Popen] = {}
@@ -41,7 +46,7 @@ def status_of(returncode: int) -> int:
     return 128 - returncode if returncode < 0 else returncode
 
 
-def tell(kind: str, value) -> None:
+def tell(kind: str, value: object) -> None:
     """Tells the watcher to clean up something more (or less)."""
     if _watcher is None:
         return
@@ -51,7 +56,7 @@ def tell(kind: str, value) -> None:
         pass
 
 
-def spawn(argv: List[str], cleanup: bool = False, **kwargs) -> subprocess.Popen:
+def spawn(argv: List[str], cleanup: bool = False, **kwargs: Any) -> subprocess.Popen:
     """Starts a program in a process group of its own; Stopped once the run
     is being stopped, unless it is part of the clean-up."""
     with _lock:
@@ -70,8 +75,9 @@ def finished(proc: subprocess.Popen) -> None:
             tell("ungroup", proc.pid)
 
 
-def run(argv: List[str], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-        input: Optional[bytes] = None, timeout: Optional[float] = None, cleanup: bool = False, **kwargs) -> Ran:
+def run(argv: List[str], stdin: Redirect = subprocess.DEVNULL, stdout: Redirect = subprocess.PIPE,
+        stderr: Redirect = subprocess.PIPE, input: Optional[bytes] = None, timeout: Optional[float] = None,
+        cleanup: bool = False, **kwargs: Any) -> Ran:
     """Runs a program to its end, its output kept; one that takes longer
     than timeout seconds is stopped."""
     proc = spawn(argv, cleanup, stdin=subprocess.PIPE if input is not None else stdin, stdout=stdout,
@@ -88,7 +94,7 @@ def run(argv: List[str], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stder
     return Ran(status_of(proc.returncode), out or b"", err or b"")
 
 
-def _kill_groups(pids, grace: float) -> None:
+def _kill_groups(pids: List[int], grace: float) -> None:
     for sig in (signal.SIGTERM, signal.SIGKILL):
         alive = []
         for pid in pids:
@@ -139,7 +145,7 @@ def stop_group(proc: subprocess.Popen, grace: float = 0.3) -> None:
     finished(proc)
 
 
-def _on_signal(signum, frame):
+def _on_signal(signum: int, frame: Optional[FrameType]) -> NoReturn:
     # During the clean-up further signals are ignored.
     for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
         signal.signal(sig, signal.SIG_IGN)

@@ -16,8 +16,8 @@ def found(name: str) -> Optional[str]:
     if os.sep in name:
         path = os.path.abspath(name)
         return path if os.path.isfile(path) and os.access(path, os.X_OK) else None
-    path = shutil.which(name)
-    return os.path.abspath(path) if path else None
+    on_path = shutil.which(name)
+    return os.path.abspath(on_path) if on_path else None
 
 
 def missing(name: str, what: str, package: str) -> Failure:

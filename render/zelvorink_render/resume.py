@@ -87,7 +87,7 @@ def kept_picture(folder: folders.Folder, entries: Dict[str, Tuple[str, str]], na
 
 
 def save(folder: folders.Folder, entries: Dict[str, Tuple[str, str]]) -> None:
-    def number(name):
+    def number(name: str) -> int:
         return int(name[3:-4])
 
     record = {"format": FORMAT, "pictures": {name: {"key": k, "picture": p}

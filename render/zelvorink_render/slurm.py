@@ -32,7 +32,7 @@ from typing import Dict, List, Optional, Tuple
 
 from . import folders, processes
 from .errors import Failure, Status, Stopped, say
-from .frames import Frame, frame_name
+from .frames import FolderOf, Frame, frame_name
 from .jobs import Result, picture_problem
 from .slurm_cli import SlurmOptions
 
@@ -285,7 +285,7 @@ def per_task(state: Slurm, count: int) -> int:
     return max(state.per_task or FRAMES_PER_TASK, math.ceil(count / MAX_TASKS))
 
 
-def write_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, int, int]:
+def write_round(state: Slurm, todo: List[Frame], folder_of: FolderOf) -> Tuple[int, int, int]:
     """The next round's folder with one list of frames per task; its
     number, the number of tasks, frames per task."""
     state.rounds += 1
@@ -311,7 +311,7 @@ def render_words(state: Slurm, number: int) -> List[str]:
     return ["render", state.work, str(number), state.povray] + state.render_options
 
 
-def submit_round(state: Slurm, todo: List[Frame], folder_of) -> Tuple[int, str]:
+def submit_round(state: Slurm, todo: List[Frame], folder_of: FolderOf) -> Tuple[int, str]:
     number, count, per = write_round(state, todo, folder_of)
     job = sbatch_job(state, array_options(state, number, count), render_words(state, number),
                   "the render job (%d tasks)" % count)
@@ -429,14 +429,14 @@ def _lost_to_slurm(state: Slurm, result: Result) -> bool:
     return result.picture is None and result.status == 0 and (result.problem or "").startswith("the task ended")
 
 
-def render(state: Slurm, todo: List[Frame], folder_of, results: "queue.Queue") -> threading.Thread:
+def render(state: Slurm, todo: List[Frame], folder_of: FolderOf, results: "queue.Queue") -> threading.Thread:
     """Starts the thread that renders the frames through Slurm: the check
     that the nodes see the work folder, the array job, then the failed
     frames once more; it puts each whole picture into results, then the
     list of the frames that failed twice (or a Failure when Slurm ended a
     task), then None."""
 
-    def rounds():
+    def rounds() -> None:
         try:
             left = list(todo)
             final: List[Result] = []
@@ -519,7 +519,7 @@ def clean_up(state: Slurm, wait: bool) -> None:
         return
     state.cleaned = True
 
-    def work():
+    def work() -> None:
         try:
             if not state.handed_over:
                 _cancel(state)

@@ -13,7 +13,7 @@ from typing import List, Optional
 
 from . import folders, processes, slurm
 from .errors import Failure, Status, say
-from .frames import Frame
+from .frames import FolderOf, Frame
 from .slurm import Slurm
 
 
@@ -32,7 +32,7 @@ def _film_words(state: Slurm, command: str) -> List[str]:
     return ["film", command, "--slurm-collect", state.work] + state.options.again
 
 
-def submit(state: Slurm, todo: List[Frame], folder_of, command: str, out: str) -> None:
+def submit(state: Slurm, todo: List[Frame], folder_of: FolderOf, command: str, out: str) -> None:
     """--submit: the array job and the film job that waits for it; their
     ids on standard output. --job-script FILE: the same sbatch commands,
     written to FILE."""
@@ -59,7 +59,7 @@ def submit(state: Slurm, todo: List[Frame], folder_of, command: str, out: str) -
         processes.tell("farm done", state.plan)
 
 
-def _job_script(state: Slurm, todo: List[Frame], folder_of, command: str, out: str) -> None:
+def _job_script(state: Slurm, todo: List[Frame], folder_of: FolderOf, command: str, out: str) -> None:
     path = folders.absolute(state.options.job_script or "")
     script = os.path.join(state.work, "slurm_task.sh")
     base = [state.sbatch, "--parsable"]

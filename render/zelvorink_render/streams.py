@@ -11,7 +11,7 @@ import errno
 import fcntl
 import os
 import sys
-from typing import Optional
+from typing import Optional, TextIO
 
 from .errors import Status, say
 
@@ -19,7 +19,7 @@ from .errors import Status, say
 class Tolerant:
     """A text stream whose writes never fail: the first fault is kept."""
 
-    def __init__(self, stream, fd: int, closed: bool):
+    def __init__(self, stream: TextIO, fd: int, closed: bool) -> None:
         self._stream = stream
         self.fd = fd
         self.closed_at_start = closed

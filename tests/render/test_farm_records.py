@@ -5,6 +5,7 @@ refused, renderers compared, the clean-up stopping a job and removing its
 folder."""
 
 import os
+import shutil
 import subprocess
 
 import pytest
@@ -57,7 +58,7 @@ def test_records(name, data, renderer, items):
 def work(user, monkeypatch):
     root = user.root / "base" / ".zelvorink-render-test"
     (root / "p1").mkdir(parents=True)
-    (root / "job.sh").write_text(farm.JOB_SCRIPT)
+    shutil.copy(farm.JOB_SCRIPT, str(root / "job.sh"))
     for k in range(3):
         (root / "p1" / ("ANM%d.DAT" % k)).write_text("// p %d\n" % k)
     for name, value in user.env.items():
@@ -125,7 +126,8 @@ def test_the_job_script_keeps_the_first_and_last_of_long_messages(user, work):
 @pytest.mark.parametrize("name", ["JOB_SCRIPT", "CLEAN_SCRIPT"])
 def test_the_scripts_for_the_machines_are_shellcheck_clean(tmp_path, name):
     need("shellcheck", "shellcheck")
-    script = tmp_path / "script.sh"
-    script.write_text("#!/bin/sh\n" + getattr(farm, name) + "\n")
-    p = subprocess.run(["shellcheck", str(script)], capture_output=True)
+    script = tmp_path / "clean.sh"
+    script.write_text("#!/bin/sh\n" + farm.CLEAN_SCRIPT + "\n")
+    # the job script is a file of the package, checked as it is shipped
+    p = subprocess.run(["shellcheck", farm.JOB_SCRIPT if name == "JOB_SCRIPT" else str(script)], capture_output=True)
     assert p.returncode == 0, p.stdout.decode()

@@ -35,6 +35,8 @@ def test_programs_in_bin(prefix, program):
 def test_the_package_beside(prefix):
     package = prefix / "share" / "zelvorink" / "python" / "zelvorink_render"
     assert (package / "main.py").is_file() and (package / "version.py").is_file()
+    # the scripts the farm's and Slurm's jobs run, read from beside the package
+    assert (package / "farm_job.sh").is_file() and (package / "slurm_task.sh").is_file()
 
 
 @pytest.mark.parametrize("page", ["zelvorink", "zelvorink-render", "zelvorink-adapt"])

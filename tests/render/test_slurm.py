@@ -269,15 +269,16 @@ def test_a_work_folder_the_node_cannot_see(on_slurm):
         shutil.rmtree(str(hidden))
 
 
-def test_a_work_folder_others_may_write_in(user):
+@pytest.mark.parametrize("keep", [[], ["-k", "keep"]], ids=["alone", "beside -k"])
+def test_a_work_folder_others_may_write_in(user, keep):
     user.write("count.dat", counting(5))
     (user.home / "shared").mkdir(mode=0o777)
     (user.home / "shared").chmod(0o777)
-    ran = user.run("--slurm", "--work", "shared", "-s", "32x24", "count.dat")
-    assert ran.status == 73
+    ran = user.run("--slurm", "--work", "shared", "-s", "32x24", *keep, "count.dat")
+    assert ran.status == 73, ran.err
     assert "zelvorink-render: refusing the folder '%s' for --work: everyone can write in it (mode 777)" % (
         user.home / "shared") in ran.err
-    assert user.calls() == [] and user.leftovers(keep=("shared",)) == []
+    assert user.calls() == [] and user.leftovers(keep=("shared", "keep")) == []
 
 
 def test_a_partition_that_does_not_exist(on_slurm):
