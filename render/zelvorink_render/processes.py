@@ -211,7 +211,8 @@ def _watch(fd: int) -> None:
     null = os.open(os.devnull, os.O_RDWR)
     for std in (0, 1, 2):
         os.dup2(null, std)
-    groups, paths, farms = set(), [], []
+    groups, farms = set(), []
+    paths: List[str] = []
     buffer = b""
     while True:
         try:
@@ -255,7 +256,7 @@ def _watch(fd: int) -> None:
     _remove(paths)
 
 
-def _remove(paths: list) -> None:
+def _remove(paths: List[str]) -> None:
     for path in reversed(paths):
         if os.path.isdir(path) and not os.path.islink(path):
             shutil.rmtree(path, ignore_errors=True)
