@@ -245,8 +245,8 @@ def test_checksums_of_the_packages():
 
 
 # The installed bash completion, loaded by each command's name as bash-completion does.
-COMPLETION = ('source /usr/share/bash-completion/completions/"$1" && spec=$(complete -p "$1") && '
-              '[[ $spec =~ -F\\ ([^ ]+) ]] && COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && '
+COMPLETION = ('source /usr/share/bash-completion/completions/"$1" && line=$(complete -p "$1") && '
+              '[[ $line =~ -F\\ ([^ ]+) ]] && COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && '
               '"${BASH_REMATCH[1]}" && printf "%s\\n" "${COMPREPLY[@]}"')
 
 

@@ -9,7 +9,7 @@ when the machine's include/ has it. apt-get's records its command lines and,
 for install, puts the files of the packages it is asked for in place, as the
 real one would."""
 
-import importlib.util
+import importlib.machinery
 import json
 import os
 import shutil
@@ -17,6 +17,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import types
 from pathlib import Path
 
 import pytest
@@ -111,11 +112,11 @@ class Machine:
         full.write_text(text)
         full.chmod(0o755)
 
-    def run(self, *arguments, user=None, shell=False):
-        """Runs prerequisites.py with this test's Python, or (SHELL) the shell script
+    def run(self, *arguments, user=None, wrapper=False):
+        """Runs prerequisites.py with this test's Python, or (WRAPPER) the sh script
         that finds python3 on PATH, as the Makefile runs it."""
         environment = {"PATH": str(self.folder / "bin"), "HOME": str(self.folder), "LC_ALL": "C"}
-        command = [str(WRAPPER)] if shell else [sys.executable, str(SCRIPT)]
+        command = [str(WRAPPER)] if wrapper else [sys.executable, str(SCRIPT)]
         done = subprocess.run([*command, *arguments], env=environment, cwd=self.folder,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, user=user, timeout=120)
         apt = self.log.read_text().splitlines() if self.log.exists() else []
@@ -226,7 +227,7 @@ def bare_machine(folder, **settings):
 
 def test_root_gets_python3_first_then_the_check_runs(machine_folder):
     needs_root()
-    status, out, err, apt = bare_machine(machine_folder).run("test", shell=True)
+    status, out, err, apt = bare_machine(machine_folder).run("test", wrapper=True)
     assert (status, out) == (0, ""), err
     assert apt == ["update", "install -y --no-install-recommends python3"]
     assert err.startswith("prerequisites: python3 runs this check and is not installed: it comes first\n"
@@ -238,14 +239,14 @@ NO_PYTHON_TOLD = ("prerequisites: python3 runs this check and is not installed; 
 
 
 def test_another_user_without_python3_is_told_the_command(machine_folder):
-    status, out, err, apt = bare_machine(machine_folder).run("test", shell=True, user=another_user())
+    status, out, err, apt = bare_machine(machine_folder).run("test", wrapper=True, user=another_user())
     assert (status, out, apt) == (1, "", [])
     assert err == NO_PYTHON_TOLD + "prerequisites: (scripts/prerequisites --list then shows what else the tests need)\n"
 
 
 @pytest.mark.parametrize("option", ["--list", "--python"])
 def test_the_list_installs_nothing_even_without_python3(machine_folder, option):
-    status, out, err, apt = bare_machine(machine_folder).run(option, shell=True)
+    status, out, err, apt = bare_machine(machine_folder).run(option, wrapper=True)
     assert (status, out, apt) == (1, "", [])
     assert err == NO_PYTHON_TOLD.replace("; install it with", "; install it alone with")
 
@@ -253,7 +254,7 @@ def test_the_list_installs_nothing_even_without_python3(machine_folder, option):
 def test_the_shell_script_runs_the_check_with_python3(machine_folder):
     machine = Machine(machine_folder)
     machine.write_file("bin/python3", PYTHON3)
-    assert machine.run("--list", "test", shell=True) == machine.run("--list", "test")
+    assert machine.run("--list", "test", wrapper=True) == machine.run("--list", "test")
 
 
 # The services: install() on a root of the test's own, with stand-ins of
@@ -292,9 +293,10 @@ def services_root(tmp_path, monkeypatch):
         (tools / tool).write_text(SERVICE_TOOL % {"python": sys.executable, "root": str(root), "log": str(log),
                                                  "links": INSTALLED_LINKS})
         (tools / tool).chmod(0o755)
-    spec = importlib.util.spec_from_file_location("prerequisites_under_test", str(SCRIPT))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader("prerequisites_under_test", str(SCRIPT))
+    module = types.ModuleType(loader.name)
+    module.__file__ = str(SCRIPT)
+    loader.exec_module(module)
     monkeypatch.setenv("PATH", str(tools))
     monkeypatch.setattr(module, "SEARCH_PATH", str(tools))
     return module, root, tools, log

@@ -99,7 +99,7 @@ def test_the_installed_command_runs_the_installed_program(prefix, tmp_path, thro
 
 COMMANDS = ["zelvorink", "zelvorink-render", "zelvorink-adapt"]
 COMPLETE = r"""source "$1"; cd "$2"; shift 2
-spec=$(complete -p "$1") && [[ $spec =~ -F\ ([^ ]+) ]] || exit 3
+line=$(complete -p "$1") && [[ $line =~ -F\ ([^ ]+) ]] || exit 3
 COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
 "${BASH_REMATCH[1]}"
 printf '%s\n' "${COMPREPLY[@]}"
