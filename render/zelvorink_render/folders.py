@@ -20,7 +20,7 @@ from dataclasses import dataclass
 from typing import Callable, List, Optional, Tuple, cast
 
 from . import processes
-from .errors import Failure, Status
+from .errors import Failure, Status, say
 
 FULL = (errno.ENOSPC, errno.EDQUOT)
 KEPT_MODE = 0o644  # the pictures and the record in -k DIR: never writable by others
@@ -341,10 +341,12 @@ def make_folders(path: str) -> None:
                 raise
 
 
-def keep_folder(path: str, on_wait: Callable[[], None]) -> Folder:
+def keep_folder(path: str, on_wait: Optional[Callable[[], None]] = None) -> Folder:
     """The -k folder, made if needed (parents too), checked to be the user's
     own and writable by no one else, locked for this run (waiting while
-    another run holds it)."""
+    another run holds it, which on_wait says; by default in a line of its own)."""
+    def said() -> None:
+        say("waiting for the other run on %s to finish" % path)
     try:
         make_folders(path)
     except OSError as e:
@@ -369,7 +371,7 @@ def keep_folder(path: str, on_wait: Callable[[], None]) -> Folder:
     try:
         fcntl.flock(folder.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except BlockingIOError:
-        on_wait()
+        (on_wait or said)()
         fcntl.flock(folder.fd, fcntl.LOCK_EX)
     return folder
 

@@ -151,10 +151,6 @@ def _reserve(run: Run, path: str, what: str) -> Reserved:
     return r
 
 
-def _keep_folder(path: str) -> folders.Folder:
-    return folders.keep_folder(path, lambda: say("waiting for the other run on %s to finish" % path))
-
-
 def _scratch(run: Run) -> str:
     top = folders.absolute(os.environ.get("TMPDIR") or "/tmp")
     try:
@@ -242,7 +238,7 @@ def _prepare(opts: cli.Options, here: str, run: Run) -> _Prepared:
     elif opts.slurm.enabled:
         assert tools.slurm is not None  # found for --slurm
         if keep_path is not None:  # the work folder, and the copies in it, go into -k DIR
-            run.keep = _keep_folder(keep_path)
+            run.keep = folders.keep_folder(keep_path)
         run.slurm, root = slurms.prepare(opts.slurm, tools.slurm, run.keep, keep_path, tools.povray, options,
                                          opts.width, opts.height, descriptions, opts.jobs, scratch)
     else:
@@ -254,7 +250,7 @@ def _prepare(opts: cli.Options, here: str, run: Run) -> _Prepared:
     result = _reserve(run, out, "result")
     sheet_file = _reserve(run, sheet, "sheet") if sheet is not None else None
     if keep_path is not None and run.keep is None:
-        run.keep = _keep_folder(keep_path)
+        run.keep = folders.keep_folder(keep_path)
     if adapted:
         say(*adapted)
     keys = _keys(film, support, root, options)

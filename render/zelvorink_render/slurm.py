@@ -102,7 +102,7 @@ def prepare(s: SlurmOptions, found: Tuple[str, str, str], keep: Optional[folders
         path = folders.absolute(s.work)
         if keep is None or not folders.same_file(path, keep.path):
             try:
-                base = folders.keep_folder(path, lambda: say("waiting for the other run on %s to finish" % path))
+                base = folders.keep_folder(path)
             except Failure as f:
                 f.lines[0] = f.lines[0].replace(" for -k: ", " for --work: ")
                 raise
