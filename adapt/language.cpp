@@ -105,11 +105,11 @@ struct Token_walk {
 Later_signs Signs_of(const std::string& text, bool whole) {
   std::set<std::string> declared;
   Scene_token t{}, before{}, before2{};
-  for (Token_walk w{text}; w.Next(&t);) {
-    if (before.kind == SCENE_WORD && text.compare(before.start, before.length, "declare") == 0 && t.kind == SCENE_WORD)
-      declared.insert(text.substr(t.start, t.length));
-    before = t;
-  }
+  // "declare NAME =", as POV-Ray reads a declaration
+  for (Token_walk w{text}; w.Next(&t); before2 = before, before = t)
+    if (Is_mark_at(text, t, '=') && before.kind == SCENE_WORD && before2.kind == SCENE_WORD &&
+        text.compare(before2.start, before2.length, "declare") == 0)
+      declared.insert(text.substr(before.start, before.length));
   Later_signs s;
   before = before2 = Scene_token{SCENE_BLANK, 0, 0};
   bool after_hash = false;

@@ -111,15 +111,16 @@ std::string Dkb_template_text(const std::string& text, long count[]) {
 // A file in POV-Ray 1.0's language: its directives lose their "#" where the
 // adapter can put it back, and a "#" in a comment or a string is made harmless.
 std::string Version1_template_text(const std::string& text, long count[], std::vector<Template_problem>* problems) {
-  bool version_declared = false;
-  std::string before;
+  bool version_declared = false;  // "declare version =", as POV-Ray reads a declaration
+  std::string before, before2;
   for (std::size_t at = 0; at < text.size() && !version_declared;) {
     Scene_token t = Next_scene_token(text, at);
     at += t.length;
     if (Is_trivia(t)) continue;
-    std::string word = t.kind == SCENE_WORD ? text.substr(t.start, t.length) : std::string();
-    version_declared = before == "declare" && word == "version";
-    before = word;
+    std::string token = t.kind == SCENE_STRING || t.kind == SCENE_NUMBER ? std::string() : text.substr(t.start, t.length);
+    version_declared = before2 == "declare" && before == "version" && token == "=";
+    before2 = before;
+    before = token;
   }
   std::string out;
   out.reserve(text.size() + 16);

@@ -512,6 +512,11 @@ const std::vector<Adapt_case> Template_cases = {
      "{ map /* from the BBS }\nOBJECT SPHERE <0 0 0> 1 END_SPHERE\n  TEXTURE IMAGEMAP GIF \"map#2.gif\" END_TEXTURE\nEND_OBJECT\n",
      "{ map /* from the BBS }\nOBJECT SPHERE <0 0 0> 1 END_SPHERE\n  TEXTURE IMAGEMAP GIF \"map%232.gif\" END_TEXTURE\nEND_OBJECT\n",
      "1 # in a string -> %23 (zelvorink-adapt finds the file by its own name)\n"},
+    // "declare" without "NAME =" declares nothing: the copy's version line still says 1.0
+    {"VersionRightAfterDeclare", "declare#version 1.0;\nobject { A }\n#declare H = 1/2;\n",
+     "declare version 1.0;\nobject { A }\ndeclare H = 1/2;\n",
+     "1 #declare -> declare " + KEPT_HASH +
+         "1 #version, #default or #max_trace_level -> without # (as before POV-Ray 3.0)\n"},
     {"NothingToChange", "object { sphere { <0 0 0> 1 } }\n", "object { sphere { <0 0 0> 1 } }\n", ""},
 };
 
