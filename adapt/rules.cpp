@@ -465,6 +465,14 @@ bool Is_surface_block(const Scene_edit& e, std::size_t q) {
   return One_of(Word(e, q), {"texture", "pigment", "finish", "normal", "material"}) && Is_mark(e, q + 1, '{');
 }
 
+// A string that runs to its line's end unclosed: written again on another
+// line it would take in whatever follows it there.
+bool Is_open_string(const Scene_edit& e, std::size_t q) {
+  if (!Is_kind(e, q, SCENE_STRING)) return false;
+  const std::string token = Token_text(e, q);
+  return token.size() < 2 || token.back() != '"';
+}
+
 bool Could_be_name(const Scene_edit& e, std::size_t q) {
   const std::string w = Word(e, q);
   return !w.empty() && !Is_version1_keyword(w) && !(q > 0 && Is_mark(e, q - 1, '#'));
@@ -484,7 +492,12 @@ void Learn_bounds(const Scene_edit& e, Adapt_run* run) {
     }
     if (!Is_declaration(e, p, d) || p + 3 >= Size(e)) continue;
     std::size_t last = Value_last(e, p);
-    if (last >= Size(e)) continue;
+    // a declared texture is no object to bound by; a value with an open
+    // string cannot be written again as its copy
+    if (last >= Size(e) || Is_surface_block(e, p + 3)) continue;
+    bool open_string = false;
+    for (std::size_t q = p + 3; q <= last; q++) open_string = open_string || Is_open_string(e, q);
+    if (open_string) continue;
     Bound_value value;
     if (last == p + 3) {
       if (!Could_be_name(e, last)) continue;

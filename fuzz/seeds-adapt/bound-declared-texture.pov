@@ -1,0 +1,1 @@
+declare Stripes=texture{gradient<0 1 0>}clipped_by{Stripes

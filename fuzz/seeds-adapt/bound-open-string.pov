@@ -1,0 +1,3 @@
+declare Pair=e{bounded_by{"
+Pair texture{}}}
+}texture{}}
