@@ -52,6 +52,7 @@ void Reset_run() {
   Reset_streams();
   Reset_variables();
   Reset_reader_facts();
+  Report_program("zelvorink");  // another program of the foundation may have named itself
   Report_start(nullptr, INPUT);
 }
 

@@ -31,3 +31,19 @@ TEST(OneProgram, ZelvorinkThenTheAdapterOnItsFrame) {
   EXPECT_EQ(Read_file("out/ANM1.DAT"), "#version 1.0; #" + frame);
   EXPECT_EQ(Read_file("ANM1.DAT"), frame);
 }
+
+TEST(OneProgram, ZelvorinkAfterTheAdapterSaysItsOwnName) {
+  Scoped_temp_dir dir;
+  ASSERT_TRUE(Make_dir("out"));
+  Write_file("a.pov", "object { A }\n");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(Adapt_command({"out", "a.pov"}), 0);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+
+  Reset_run();
+  Run_outcome run = Run_in_process("none.dat");
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.errors.compare(0, 20, "zelvorink: none.dat:"), 0) << run.errors;
+}
