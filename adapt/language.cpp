@@ -3,7 +3,8 @@
 // language has the other's marks outside its comments). Inside braces a 1.0
 // file's blocks are out of sight, but its statements (object, declare,
 // camera, ...) stand outside them. Decisive for 1.0 are a directive ("#" and
-// a word: every copy the adapter writes starts with #version) and the 1.0
+// a word: every copy the adapter writes starts with #version), a version
+// line ("version" and a number, which DKB never had) and the 1.0
 // tokenizer's case switches; else the language with more keywords wins, DKB
 // on a tie (a DKB file may name its colours red or blue). A file of nothing
 // but comments is DKB's if one of them is in braces.
@@ -32,15 +33,17 @@ namespace {
 
 Scene_language Old_language_of(const std::string& text) {
   long dkb = 0, version1 = 0;
-  bool tokens = false, braces = false, after_hash = false;
+  bool tokens = false, braces = false, after_hash = false, after_version = false;
   for (std::size_t at = 0; at < text.size();) {
     Dkb_token t = Next_dkb_token(text, at, true);
     at += t.length;
     braces = braces || (t.kind == DKB_COMMENT && text[t.start] == '{');
     if (t.kind == DKB_BLANK || t.kind == DKB_COMMENT) continue;
     tokens = true;
-    bool hash = after_hash;
+    bool hash = after_hash, version = after_version;
     after_hash = t.kind == DKB_MARK && text[t.start] == '#';
+    after_version = t.kind == DKB_WORD && text.compare(t.start, t.length, "version") == 0;
+    if (version && t.kind == DKB_NUMBER) return LANGUAGE_POV10;  // a version line, which DKB never had
     if (t.kind != DKB_WORD) continue;
     std::string word = text.substr(t.start, t.length);
     if (hash || Case_switch_of(word) != CASE_SWITCH_NONE) return LANGUAGE_POV10;

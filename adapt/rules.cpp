@@ -465,8 +465,7 @@ bool Is_surface_block(const Scene_edit& e, std::size_t q) {
   return One_of(Word(e, q), {"texture", "pigment", "finish", "normal", "material"}) && Is_mark(e, q + 1, '{');
 }
 
-// A string that runs to its line's end unclosed: written again on another
-// line it would take in whatever follows it there.
+// A string that runs to its line's end unclosed.
 bool Is_open_string(const Scene_edit& e, std::size_t q) {
   if (!Is_kind(e, q, SCENE_STRING)) return false;
   const std::string token = Token_text(e, q);
@@ -492,12 +491,7 @@ void Learn_bounds(const Scene_edit& e, Adapt_run* run) {
     }
     if (!Is_declaration(e, p, d) || p + 3 >= Size(e)) continue;
     std::size_t last = Value_last(e, p);
-    // a declared texture is no object to bound by; a value with an open
-    // string cannot be written again as its copy
-    if (last >= Size(e) || Is_surface_block(e, p + 3)) continue;
-    bool open_string = false;
-    for (std::size_t q = p + 3; q <= last; q++) open_string = open_string || Is_open_string(e, q);
-    if (open_string) continue;
+    if (last >= Size(e) || Is_surface_block(e, p + 3)) continue;  // a declared texture is no object to bound by
     Bound_value value;
     if (last == p + 3) {
       if (!Could_be_name(e, last)) continue;
@@ -579,6 +573,7 @@ bool Adapt_bound_twins(Scene_edit* e, Adapt_run* run) {
         q = Close_of(*e, q + 1);
         continue;
       }
+      if (Is_open_string(*e, q)) continue;  // on the copy's line it would take in what follows it
       auto held = run->twins.find(Word(*e, q));
       bool glued = Is_mark(*e, q, '>') || Is_mark(*e, q, ',') || (q > p + 3 && Is_mark(*e, q - 1, '<'));
       value += (glued ? "" : " ") + (held != run->twins.end() && Could_be_name(*e, q) ? held->second : Token_text(*e, q));

@@ -1,0 +1,2 @@
+declare Pair=t{bounded_by{Pair}texture{tiles{}png"
+}}

@@ -1,0 +1,1 @@
+RED version 3case_sensitive_no
