@@ -96,13 +96,22 @@ void Append_harmless(const std::string& text, std::size_t from, std::size_t to, 
 
 // A DKB 2.12 file, cut by DKB's own rules (comments in braces, nested, with
 // whatever quotes or slashes they hold): the language has no "#" of its
-// own, so every one goes, in a string as "%23", anywhere else as a blank.
-std::string Dkb_template_text(const std::string& text, long count[]) {
+// own, so every one in a comment or a string goes (in a string as "%23", in
+// a comment as a blank); one anywhere else DKB 2.12 did not read either.
+std::string Dkb_template_text(const std::string& text, long count[], std::vector<Template_problem>* problems) {
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t at = 0; at < text.size();) {
     Dkb_token t = Next_dkb_token(text, at, false);
     at += t.length;
+    if (t.kind == DKB_MARK && text[t.start] == '#') {
+      if (problems)
+        problems->push_back({t.start, "a '#' outside a comment, which DKB 2.12 does not read: zelvorink would read it "
+                                      "as the mark of a value; a template holds no '#' but the marks zelvorink is to "
+                                      "fill"});
+      out += '#';
+      continue;
+    }
     Append_harmless(text, t.start, at, t.kind == DKB_STRING, &out, count);
   }
   return out;
@@ -202,7 +211,7 @@ std::string Template_text(const std::string& text, std::vector<Change_count>* ch
                           std::vector<Template_problem>* problems) {
   long count[TEMPLATE_COUNT] = {};
   Scene_language language = Scene_language_of(text);
-  std::string out = language == LANGUAGE_DKB212 ? Dkb_template_text(text, count)
+  std::string out = language == LANGUAGE_DKB212 ? Dkb_template_text(text, count, problems)
                     : language == LANGUAGE_POV2 || language == LANGUAGE_POV3
                         ? Later_template_text(text, language, count)
                         : Version1_template_text(text, count, problems);
