@@ -285,8 +285,8 @@ int Template_copies(const Options& o, New_files* made) {
   for (const std::string& path : o.files) {
     std::string text, why;
     if (!Read_whole_file(path, Max_read, &text, &why)) return Fail(path, why);
-    const Scene_language language = Scene_language_of(text);
-    if (!Is_scene_text(path, text, language)) return 2;
+    Scene_language language;
+    if (!Is_scene_text(path, text, &language)) return 2;
     std::vector<Change_count> changes;
     std::vector<Template_problem> problems;
     std::string copy = Template_text(text, &changes, &problems, language);

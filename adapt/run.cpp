@@ -35,8 +35,8 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
     Fail(path, why);
     return false;
   }
-  const Scene_language own = Scene_language_of(text);  // told once, and handed on from here
-  if (!Is_scene_text(path, text, own)) return false;
+  Scene_language own;  // the file's own language, told once and handed on
+  if (!Is_scene_text(path, text, &own)) return false;
   f.language = includer == LANGUAGE_COUNT ? own : Included_language(text, includer, own);
   f.inherits = includer != LANGUAGE_COUNT && f.language == includer && Version_in(text) < 0 &&
                (includer == LANGUAGE_POV2 || includer == LANGUAGE_POV3);
@@ -58,12 +58,13 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
   return true;
 }
 
-bool Is_scene_text(const std::string& path, const std::string& text, Scene_language language) {
+bool Is_scene_text(const std::string& path, const std::string& text, Scene_language* language) {
   std::size_t nul = text.find('\0');
   if (nul != std::string::npos)
     return Refuse(path, "a binary file, not a scene: its byte at offset " + std::to_string(nul) + " is a NUL",
                   {"scene files are text; a NUL byte stands in none"});
-  if (language != LANGUAGE_DKB212) return true;
+  *language = Scene_language_of(text);
+  if (*language != LANGUAGE_DKB212) return true;
   // DKB's only for a comment in braces never closed, with no DKB keyword
   // outside: a stray "{" in front of a POV-Ray scene, which DKB 2.12 would
   // read as one comment and POV-Ray not at all

@@ -16,9 +16,9 @@
 //     stages find of each (Run_file), through Add_file (2 to 5 for one
 //     file), Resolve_all (6) and Check_names (7).
 //     -> the file's bytes.
-//  2. Tell its language. language: told once per file (Scene_language_of;
-//     an include file may take its includer's, Included_language), with
-//     the word lists of words and dkb_words.
+//  2. Tell its language. language: told once per file, where it is read
+//     (Is_scene_text; an include file may take its includer's,
+//     Included_language), with the word lists of words and dkb_words.
 //     -> a Scene_language, handed to every stage after as a parameter.
 //  3. Scan. scan: 1.0's tokens, which 2.x and 3.x kept; dkb_scan: DKB's.
 //     -> tokens, read again by each stage that needs them.
