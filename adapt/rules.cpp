@@ -470,6 +470,18 @@ bool Could_be_name(const Scene_edit& e, std::size_t q) {
   return !w.empty() && !Is_version1_keyword(w) && !(q > 0 && Is_mark(e, q - 1, '#'));
 }
 
+// Whether the value from p + 3 to last holds a string that its line ends
+// before it is closed: the value gets no copy, which is written on one line,
+// where such a string would take in all that follows it.
+bool Holds_open_string(const Scene_edit& e, std::size_t p, std::size_t last) {
+  for (std::size_t q = p + 3; q <= last; q++) {
+    if (!Is_kind(e, q, SCENE_STRING)) continue;
+    const std::string s = Token_text(e, q);
+    if (s.size() < 2 || s.back() != '"') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Learn_bounds(const Scene_edit& e, Adapt_run* run) {
@@ -494,7 +506,7 @@ void Learn_bounds(const Scene_edit& e, Adapt_run* run) {
       value.texture = value.texture || Is_surface_block(e, q);
       if (Could_be_name(e, q)) value.names.push_back(Word(e, q));
     }
-    run->values[Word(e, p + 1)] = value;
+    if (!Holds_open_string(e, p, last)) run->values[Word(e, p + 1)] = value;
   }
 }
 
@@ -558,7 +570,7 @@ bool Adapt_bound_twins(Scene_edit* e, Adapt_run* run) {
     if (!Is_declaration(*e, p, d) || p + 3 >= Size(*e)) continue;
     auto twin = run->twins.find(Word(*e, p + 1));
     std::size_t last = Value_last(*e, p);
-    if (twin == run->twins.end() || last >= Size(*e)) continue;
+    if (twin == run->twins.end() || last >= Size(*e) || Holds_open_string(*e, p, last)) continue;
     // the value once more on the same line, its textures left out and the names it holds their copies
     std::string value;
     for (std::size_t q = p + 3; q <= last; q++) {

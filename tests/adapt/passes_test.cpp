@@ -1,6 +1,7 @@
 // The passes of a run (adapt/passes.h): the command over files and
 // Adapt_texts over the same texts in memory make the same copies and the
-// same summary, and the second pass hands the copies on one at a time.
+// same summary, the copies adapted again stay as they are, and the second
+// pass hands the copies on one at a time.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -44,6 +45,12 @@ const std::vector<Passes_case> Passes_cases = {
       {"three.pov", "#local R = 1;\nsphere { 0, R interpolate 0 }\n"}},
      2,
      "1 file in POV-Ray 2.x: two.pov\n1 file in POV-Ray 3.x: three.pov\n"},
+    // a string its line ends before it is closed: the object gets no copy without its texture, which would be
+    // written on the same line, in the string (a fuzz finding)
+    {"OpenStringInABound",
+     {{"open.pov", "declare Ball = object { clipped_by { \"\nBall } texture { color red 1 } }\nobject { Ball }\n"}},
+     1,
+     "1 file in POV-Ray 1.0\n"},
 };
 
 void PrintTo(const Passes_case& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +81,10 @@ TEST_P(Passes_table, CommandAndMemoryAlike) {
   EXPECT_FALSE(changes.empty());
   EXPECT_EQ(summary, c.lines + Summary_text(changes));
   for (std::size_t i = 0; i < c.files.size(); i++) EXPECT_EQ(Read_file("out/" + c.files[i].name), copies[i]) << i;
+
+  std::vector<Change_count> again;
+  EXPECT_EQ(Adapt_texts(copies, &again), copies);
+  EXPECT_EQ(Summary_text(again), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Passes_table, testing::ValuesIn(Passes_cases),
