@@ -1,7 +1,8 @@
 // The record of one run of zelvorink-adapt: what its files share, filled by
 // the first pass over each of them and read by the second (adapt/passes.h),
-// with the counts of what was changed. Plain values only: the run, the
-// files it finds and the command read and hand it on without the rewrites.
+// with the counts of what was changed. Plain values only, so that the files
+// of a run (adapt/run.h) and the command hold it without the rewrite model
+// (adapt/rules.h, edit.h, inside.h).
 #ifndef ZELVORINK_ADAPT_RECORD_H
 #define ZELVORINK_ADAPT_RECORD_H
 
