@@ -8,11 +8,12 @@
 #include <new>
 #include <set>
 
-#include "adapt/adapt.h"
 #include "adapt/copies.h"
 #include "adapt/files.h"
 #include "adapt/find.h"
 #include "adapt/language.h"
+#include "adapt/passes.h"
+#include "adapt/record.h"
 #include "adapt/report.h"
 #include "adapt/run.h"
 #include "adapt/template.h"
@@ -225,10 +226,14 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   std::vector<std::string> names;
   long includes = static_cast<long>(r->files.size() - o.files.size()), pictures = 0;
   long made_png[PICTURE_DUMP + 1] = {};
+  std::vector<Pass_file> files;
   for (std::size_t i = 0; i < r->files.size(); i++) {
+    const Run_file& f = r->files[i];
+    files.push_back({&f.text, f.language, i >= o.files.size() && f.inherits, &f.targets});
+  }
+  // each copy written as it is made, and its file's text given up
+  Second_pass(&r->adapt, files, [&](std::size_t i, const std::string& copy) {
     Run_file& f = r->files[i];
-    r->adapt.targets = f.targets;
-    std::string copy = Adapt_file(f.text, &r->adapt, f.language, i >= o.files.size() && f.inherits);
     std::string().swap(f.text);
     languages.push_back(f.language);
     names.push_back(f.name);
@@ -236,8 +241,8 @@ int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
       ok = false;
       Fail(o.out + "/" + f.name, why);
     }
-    if (!ok || Stop_requested()) break;
-  }
+    return ok && !Stop_requested();
+  });
   for (std::size_t i = 0; ok && i < r->data.size() && !Stop_requested(); i++) {
     const Data_file& d = r->data[i];
     std::string bytes;
@@ -280,13 +285,14 @@ int Template_copies(const Options& o, New_files* made) {
   for (const std::string& path : o.files) {
     std::string text, why;
     if (!Read_whole_file(path, Max_read, &text, &why)) return Fail(path, why);
-    if (!Is_scene_text(path, text)) return 2;
+    Scene_language language;
+    if (!Is_scene_text(path, text, &language)) return 2;
     std::vector<Change_count> changes;
     std::vector<Template_problem> problems;
-    std::string copy = Template_text(text, &changes, &problems);
+    std::string copy = Template_text(text, &changes, &problems, language);
     for (const Template_problem& p : problems) Report_at(path, text, p.offset, p.message);
     ok = ok && problems.empty();
-    languages.push_back(Scene_language_of(text));
+    languages.push_back(language);
     names.push_back(Base_of(path));
     Add_template_changes(changes, &total);
     copies.push_back({Base_of(path), std::move(copy)});

@@ -14,18 +14,7 @@
 #include <string>
 
 #include "adapt/edit.h"
-
-struct Point {
-  double x, y, z;
-};
-
-/// What the run knows of its declared values: vectors and numbers written
-/// out, and the locations of declared cameras.
-struct Known_values {
-  std::map<std::string, Point> vectors;
-  std::map<std::string, double> numbers;
-  std::map<std::string, Point> cameras;
-};
+#include "adapt/record.h"
 
 /// A number at q (a sign may stand before it) or a name declared as one;
 /// the position after it in *next.

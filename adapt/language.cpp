@@ -157,8 +157,8 @@ Scene_language Scene_language_of(const std::string& text) {
   return old;
 }
 
-Scene_language Included_language(const std::string& text, Scene_language includer) {
-  Scene_language own = Scene_language_of(text);
+Scene_language Included_language(const std::string& text, Scene_language includer, Scene_language own) {
+  if (own == LANGUAGE_COUNT) own = Scene_language_of(text);
   if ((includer != LANGUAGE_POV2 && includer != LANGUAGE_POV3) || own == LANGUAGE_DKB212 ||
       Template_language(text) != LANGUAGE_COUNT || Version_in(text) >= 0)
     return own;

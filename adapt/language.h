@@ -27,7 +27,9 @@ Scene_language Scene_language_of(const std::string& text);
 /// The language of an include file read by a file in `includer`: POV-Ray
 /// reads it in the version in force where it is included, so a file with
 /// no #version of its own that is not DKB's takes a 2.x or 3.x includer's.
-Scene_language Included_language(const std::string& text, Scene_language includer);
+/// `own` is the file's own (LANGUAGE_COUNT: as Scene_language_of finds it).
+Scene_language Included_language(const std::string& text, Scene_language includer,
+                                 Scene_language own = LANGUAGE_COUNT);
 
 /// The version the text's first #version line gives, e.g. 3.7 (also
 /// "version" and a number as a statement, as a 1.0 template writes it); -1

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "adapt/edit.h"
+#include "adapt/rules.h"
 #include "adapt/scan.h"
 
 // ORDER LATER

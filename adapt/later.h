@@ -22,7 +22,7 @@
 #include <string>
 
 #include "adapt/language.h"
-#include "adapt/rules.h"
+#include "adapt/record.h"
 
 // ORDER LATER: the order of their summary lines.
 enum Later_change {

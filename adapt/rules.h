@@ -1,16 +1,14 @@
 // The rewrites that make a 1.0 scene render on POV-Ray 3.7, on one file
-// being adapted, and the record of what the files of one run share.
+// being adapted, with what they need of the run's record (adapt/record.h).
 #ifndef ZELVORINK_ADAPT_RULES_H
 #define ZELVORINK_ADAPT_RULES_H
 
-#include <map>
-#include <set>
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "adapt/dkb.h"
 #include "adapt/edit.h"
-#include "adapt/inside.h"
+#include "adapt/record.h"
 
 // ORDER CHANGE: the order of the summary lines (renamed names come after
 // CHANGE_INCLUDE, one line each).
@@ -26,39 +24,6 @@ enum Change {
 
 /// The summary text of each kind of change.
 extern const char* const Change_text[CHANGE_COUNT];
-
-/// What a file name in a copy becomes: the name of the file found (in the
-/// output folder, or in POV-Ray's own folder), and for an IFF or dump
-/// picture that it is now a PNG one.
-struct Reference_target {
-  std::string name;
-  bool to_png = false;
-};
-
-/// A declared object, for the bounds: whether a texture stands in it, and
-/// the names it holds.
-struct Bound_value {
-  bool texture = false;
-  std::vector<std::string> names;
-};
-
-/// What the files of one run share.
-struct Adapt_run {
-  std::map<std::string, std::string> declared;  // declared name -> first token of its value
-  std::map<std::string, std::string> library;   // names POV-Ray 3.7's own include files declare -> the same
-  std::map<std::string, std::string> renamed;   // old name -> new name
-  std::map<std::string, long> rename_count;
-  std::vector<long> count;                      // per kind of change (Change)
-  Dkb_counts translated;                        // what taking the files into 1.0 did
-  bool fog = false;                             // a file of the run has fog
-  Known_values known;                           // declared vectors, numbers and cameras
-  std::vector<Point> cameras;                   // where the cameras of the run stand
-  std::map<std::string, Reference_target> targets;  // of the file being adapted: file name as written -> target
-  std::map<std::string, Bound_value> values;    // declared objects of the run, for the bounds
-  std::set<std::string> bound_names;            // names in a bounded_by or clipped_by
-  std::map<std::string, std::string> twins;     // declared object -> its copy without textures, for the bounds
-  std::vector<long> later;                      // per kind of change of a 2.x or 3.x file (adapt/later.h)
-};
 
 /// First pass: the declared objects of a file, and the names in its bounds.
 void Learn_bounds(const Scene_edit& e, Adapt_run* run);

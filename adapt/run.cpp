@@ -35,12 +35,13 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
     Fail(path, why);
     return false;
   }
-  if (!Is_scene_text(path, text)) return false;
-  f.language = includer == LANGUAGE_COUNT ? Scene_language_of(text) : Included_language(text, includer);
+  Scene_language own;  // the file's own language, told once and handed on
+  if (!Is_scene_text(path, text, &own)) return false;
+  f.language = includer == LANGUAGE_COUNT ? own : Included_language(text, includer, own);
   f.inherits = includer != LANGUAGE_COUNT && f.language == includer && Version_in(text) < 0 &&
                (includer == LANGUAGE_POV2 || includer == LANGUAGE_POV3);
   std::vector<Dkb_problem> problems;
-  f.text = Version1_text(text, &problems, &r->adapt, f.language);
+  f.text = First_pass(text, f.language, &r->adapt, &problems, &f.uses);
   for (const Dkb_problem& p : problems) {
     // the word or mark there marked whole (a comment or a string only at its start)
     Dkb_token t = p.offset < text.size() ? Next_dkb_token(text, p.offset, false) : Dkb_token{DKB_BLANK, 0, 0, true};
@@ -50,7 +51,6 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
   if (!problems.empty()) return false;
   if (f.language == LANGUAGE_DKB212) f.original.swap(text);  // what its messages show
   std::string().swap(text);
-  Learn_names(f.text, &r->adapt, &f.uses);
   Warn_of_open_ends(f);
   r->file_of.emplace(Identity(path), r->files.size());
   r->files.push_back(std::move(f));
@@ -58,12 +58,13 @@ bool Add_file(Run_files* r, const std::string& path, const std::string& name, st
   return true;
 }
 
-bool Is_scene_text(const std::string& path, const std::string& text) {
+bool Is_scene_text(const std::string& path, const std::string& text, Scene_language* language) {
   std::size_t nul = text.find('\0');
   if (nul != std::string::npos)
     return Refuse(path, "a binary file, not a scene: its byte at offset " + std::to_string(nul) + " is a NUL",
                   {"scene files are text; a NUL byte stands in none"});
-  if (Scene_language_of(text) != LANGUAGE_DKB212) return true;
+  *language = Scene_language_of(text);
+  if (*language != LANGUAGE_DKB212) return true;
   // DKB's only for a comment in braces never closed, with no DKB keyword
   // outside: a stray "{" in front of a POV-Ray scene, which DKB 2.12 would
   // read as one comment and POV-Ray not at all

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "adapt/adapt.h"
 #include "adapt/copies.h"
 #include "adapt/find.h"
 #include "adapt/language.h"
+#include "adapt/passes.h"
+#include "adapt/record.h"
 
 /// A file of the run: a scene given, or an include file found.
 struct Run_file {
@@ -55,9 +56,10 @@ constexpr std::size_t NO_RUN_FILE = static_cast<std::size_t>(-1);
 /// The largest file a run reads.
 extern const std::size_t Max_read;
 
-/// Whether a file's text can be a scene at all; false after saying why not
-/// (a binary file).
-bool Is_scene_text(const std::string& path, const std::string& text);
+/// Whether a file's text can be a scene at all; its language, told here
+/// once for the file (Scene_language_of), into *language. False after
+/// saying why not (a binary file).
+bool Is_scene_text(const std::string& path, const std::string& text, Scene_language* language);
 
 /// Says what is wrong at `offset` of the 1.0 text of file f, showing the
 /// line of the file as it was written.

@@ -208,9 +208,9 @@ std::string Later_template_text(const std::string& text, Scene_language language
 }  // namespace
 
 std::string Template_text(const std::string& text, std::vector<Change_count>* changes,
-                          std::vector<Template_problem>* problems) {
+                          std::vector<Template_problem>* problems, Scene_language language) {
   long count[TEMPLATE_COUNT] = {};
-  Scene_language language = Scene_language_of(text);
+  if (language == LANGUAGE_COUNT) language = Scene_language_of(text);
   std::string out = language == LANGUAGE_DKB212 ? Dkb_template_text(text, count, problems)
                     : language == LANGUAGE_POV2 || language == LANGUAGE_POV3
                         ? Later_template_text(text, language, count)

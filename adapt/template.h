@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "adapt/adapt.h"
+#include "adapt/language.h"
+#include "adapt/record.h"
 
 /// A "#" the copy cannot do without: where it stands and why.
 struct Template_problem {
@@ -23,10 +24,11 @@ struct Template_problem {
   std::string message;
 };
 
-/// The template copy of a scene file (in any language), the changes made, and what could not be done (the copy is not
-/// to be written then).
+/// The template copy of a scene file in its `language` (any; LANGUAGE_COUNT:
+/// as Scene_language_of finds it), the changes made, and what could not be
+/// done (the copy is not to be written then).
 std::string Template_text(const std::string& text, std::vector<Change_count>* changes,
-                          std::vector<Template_problem>* problems);
+                          std::vector<Template_problem>* problems, Scene_language language = LANGUAGE_COUNT);
 
 /// Adds one file's changes to the run's, in the summary's order.
 void Add_template_changes(const std::vector<Change_count>& changes, std::vector<Change_count>* total);

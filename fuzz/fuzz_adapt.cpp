@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a scene file for zelvorink-adapt,
-// adapted in memory (the run's two passes on one file) and made a template
-// copy, and what every copy promises:
+// adapted in memory by the passes of a run (adapt/passes.h), in the
+// language the command tells for it, and made a template copy, and what
+// every copy promises:
 //  - the line ends of the copy are those of the file (LF, CR LF, lone CR),
 //    in the same order: no line added or removed;
 //  - every comment, string and number of the file is in the copy, in order
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "adapt/adapt.h"
+#include "adapt/language.h"
+#include "adapt/passes.h"
 #include "adapt/scan.h"
 #include "adapt/template.h"
 
@@ -67,18 +70,24 @@ bool Items_kept(const std::string& text, const std::string& copy) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
+  const Scene_language language = Scene_language_of(text);
+  Adapt_run run;
   std::vector<Dkb_problem> problems;
-  std::string version1 = Version1_text(text, &problems);
+  std::string version1 = First_pass(text, language, &run, &problems);
   if (problems.empty()) {
-    std::vector<Change_count> changes;
-    std::string copy = Adapt_text(version1, &changes);
+    Choose_new_names(&run, {&version1});
+    std::string copy;
+    Second_pass(&run, {{&version1, language, false, nullptr}}, [&copy](std::size_t, const std::string& made) {
+      copy = made;
+      return true;
+    });
     if (Line_ends(copy) != Line_ends(version1)) Broken("the copy has other line ends");
     if (!Items_kept(version1, copy)) Broken("a comment, string or number of the file is not in the copy, in order");
     std::vector<Change_count> again;
     if (Adapt_text(copy, &again) != copy || !again.empty()) Broken("adapting the copy again changed it");
   }
   std::vector<Template_problem> left;
-  std::string copy = Template_text(text, nullptr, &left);
+  std::string copy = Template_text(text, nullptr, &left, language);
   if (left.empty() && copy.find('#') != std::string::npos) Broken("a template copy holds a '#'");
   if (Line_ends(copy) != Line_ends(text)) Broken("the template copy has other line ends");
   if (left.empty()) {

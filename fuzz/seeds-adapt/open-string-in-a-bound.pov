@@ -1,0 +1,3 @@
+declare w=e{clipped_by{"
+w}texture{}}
+}texture{}}
