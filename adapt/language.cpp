@@ -28,6 +28,7 @@
 #include "adapt/dkb_words.h"
 #include "adapt/scan.h"
 #include "adapt/words.h"
+#include "foundation/ascii.h"
 
 namespace {
 
@@ -107,16 +108,24 @@ struct Token_walk {
 
 Later_signs Signs_of(const std::string& text, bool whole) {
   std::set<std::string> declared;
+  bool version_declared = false;  // outside the blocks, where the rules read a version line
   Scene_token t{}, before{}, before2{};
-  // "declare NAME =", as POV-Ray reads a declaration
-  for (Token_walk w{text}; w.Next(&t); before2 = before, before = t)
-    if (Is_mark_at(text, t, '=') && before.kind == SCENE_WORD && before2.kind == SCENE_WORD &&
-        text.compare(before2.start, before2.length, "declare") == 0)
-      declared.insert(text.substr(before.start, before.length));
+  std::size_t depth = 0;
+  // "declare NAME =", as POV-Ray reads a declaration ("DECLARE" too, after a case switch)
+  for (Token_walk w{text}; w.Next(&t); before2 = before, before = t) {
+    if (Is_mark_at(text, t, '{')) depth++;
+    if (Is_mark_at(text, t, '}') && depth > 0) depth--;
+    if (!Is_mark_at(text, t, '=') || before.kind != SCENE_WORD || before2.kind != SCENE_WORD ||
+        !Same_ignoring_case(text.substr(before2.start, before2.length), "declare"))
+      continue;
+    std::string name = text.substr(before.start, before.length);
+    version_declared = version_declared || (depth == 0 && name == "version");
+    declared.insert(name);
+  }
+  depth = 0;
   Later_signs s;
   before = before2 = Scene_token{SCENE_BLANK, 0, 0};
   bool after_hash = false;
-  std::size_t depth = 0;
   for (Token_walk w{text}; w.Next(&t); before2 = before, before = t) {
     bool hash = after_hash;
     after_hash = t.kind == SCENE_MARK && text[t.start] == '#';
@@ -126,7 +135,7 @@ Later_signs Signs_of(const std::string& text, bool whole) {
     // file declares a name "version" (as the 1.0 rules read a version line)
     if (t.kind == SCENE_NUMBER && s.version < 0 && depth == 0 && before.kind == SCENE_WORD &&
         text.compare(before.start, before.length, "version") == 0 &&
-        (!declared.count("version") || Is_mark_at(text, before2, '#'))) {
+        (!version_declared || Is_mark_at(text, before2, '#'))) {
       s.version = std::strtod(text.substr(t.start, t.length).c_str(), nullptr);
       if (!whole) return s;
     }
