@@ -271,6 +271,14 @@ TEST(AdaptRun, NamedFilesThatCannotBeUsed) {
        "out d.dat",
        "zelvorink-adapt: d.dat:2:11: error: the include file \"Parts.dat\" is not there; searched: ., povray-include\n"
        "  INCLUDE \"Parts.dat\"\n          ^~~~~~~~~~~\n"},
+      {"DkbIncludeNotThereInAFileOfLoneCrs",  // its lines end where the DKB file's own end
+       [] {
+         Make_dir("out");
+         Write_file("d.dat", "{ DKB }\r  INCLUDE \"Parts.dat\"\rOBJECT SPHERE <0 0 0> 1 END_SPHERE END_OBJECT\r");
+       },
+       "out d.dat",
+       "zelvorink-adapt: d.dat:2:11: error: the include file \"Parts.dat\" is not there; searched: ., povray-include\n"
+       "  INCLUDE \"Parts.dat\"\n          ^~~~~~~~~~~\n"},
       {"RawPicture",
        [] {
          Make_dir("out");
