@@ -125,4 +125,48 @@ TEST(AdaptCopies, FullDisk) {
   EXPECT_EQ(Names_in("out"), "");
 }
 
+TEST(AdaptCopies, WhyANameMayNotBeWritten) {
+  Scoped_temp_dir dir;
+  Make_files({{"out/old.pov", "x\n"}, {"in/s.pov", "y\n"}, {"out/folder/f", ""}});
+  const std::vector<std::string> inputs = {"in/s.pov", "out/old.pov"};
+  EXPECT_EQ(Target_problem("out", "new.pov", inputs), "");
+  EXPECT_EQ(Target_problem("out", "folder", inputs), "is a folder");
+  EXPECT_EQ(Target_problem("out", "old.pov", inputs), "is out/old.pov, which this run reads: its copy would overwrite it");
+  EXPECT_EQ(Target_problem("out", "old.pov", {"in/s.pov"}), "") << "a file of the output folder that no one reads";
+#ifndef _WIN32
+  std::error_code ec;
+  std::filesystem::create_hard_link("in/s.pov", "out/second.pov", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  EXPECT_EQ(Target_problem("out", "second.pov", inputs), "is in/s.pov, which this run reads: its copy would overwrite it");
+  for (const char* link : {"out/link.pov", "out/dangling.pov"}) {
+    std::filesystem::create_symlink(std::string(link) == "out/link.pov" ? "../in/s.pov" : "nothing", link, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    EXPECT_EQ(Target_problem("out", std::filesystem::path(link).filename().string(), inputs),
+              "is a link: zelvorink-adapt writes no copy over a link or through one (remove it first)")
+        << link;
+  }
+#endif
+}
+
+TEST(AdaptCopies, NewFilesInPlaceAllOrNone) {
+  Scoped_temp_dir dir;
+  Make_files({{"out/b.pov", "old\n"}});
+  std::string why, failed;
+  New_files kept{"out", {}};
+  ASSERT_TRUE(Write_new(&kept, "a.pov", "A\n", &why)) << why;
+  ASSERT_TRUE(Write_new(&kept, "b.pov", "B\n", &why)) << why;
+  EXPECT_EQ(Names_in("out").find("a.pov"), std::string::npos) << "not in place before Put_in_place";
+  ASSERT_TRUE(Put_in_place(&kept, &failed, &why)) << failed << ": " << why;
+  EXPECT_EQ(Names_in("out"), "a.pov b.pov");
+  EXPECT_EQ(Read_file("out/a.pov"), "A\n");
+  EXPECT_EQ(Read_file("out/b.pov"), "B\n");
+  // new files removed leave the folder as it was
+  New_files dropped{"out", {}};
+  ASSERT_TRUE(Write_new(&dropped, "a.pov", "again\n", &why)) << why;
+  ASSERT_TRUE(Write_new(&dropped, "c.pov", "C\n", &why)) << why;
+  Remove_new(&dropped);
+  EXPECT_EQ(Names_in("out"), "a.pov b.pov");
+  EXPECT_EQ(Read_file("out/a.pov"), "A\n");
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "adapt/language.h"
+#include "adapt/run.h"
 #include "tests/adapt/adapt_cases.h"
 #include "tests/test_util.h"
 
@@ -391,6 +393,36 @@ TEST(AdaptRun, NothingWrittenWhenAFileIsMissing) {
   Command_result r = Adapt_command("out a.pov missing.pov");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(Names_in("out"), "");
+}
+
+// The files of a run as Add_file and Resolve_all leave them: the scene, then
+// each include file found, in the language its includer reads it in.
+TEST(AdaptRun, IncludeFilesInTheirIncludersLanguage) {
+  Scoped_temp_dir dir;
+  Make_files({{"s/scene.pov", "#version 3.7;\n#include \"Parts.inc\"\n#include \"old.inc\"\n"},
+              {"s/parts.inc", "#include \"deep/wheel.inc\"\n"}, {"s/deep/wheel.inc", "#declare W = 1;\n"},
+              {"s/old.inc", "#version 2.0;\n#declare O = 1\n"}, {"d/ball.dat", "INCLUDE \"shapes.dat\"\r\n"},
+              {"d/shapes.dat", "DECLARE Ball = SPHERE <0 0 0> 1 END_SPHERE\r\n"}});
+  Run_files r;
+  r.out = "out";
+  ASSERT_TRUE(Add_file(&r, "s/scene.pov", "scene.pov"));
+  ASSERT_TRUE(Add_file(&r, "d/ball.dat", "ball.dat"));
+  ASSERT_TRUE(Resolve_all(&r));
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < r.files.size(); i++) {
+    const Run_file& f = r.files[i];
+    files.push_back(f.path + " " + Language_name(f.language) + (f.inherits ? " inherited" : "") + " by " +
+                    (r.included_by[i] == NO_RUN_FILE ? std::string("none") : r.files[r.included_by[i]].path));
+  }
+  // a file that names its own version keeps it; the include beside the one that names it
+  EXPECT_EQ(files, (std::vector<std::string>{"s/scene.pov POV-Ray 3.x by none", "d/ball.dat DKB 2.12 by none",
+                                             "s/parts.inc POV-Ray 3.x inherited by s/scene.pov",
+                                             "s/old.inc POV-Ray 2.x by s/scene.pov",
+                                             "d/shapes.dat DKB 2.12 by d/ball.dat",
+                                             "s/deep/wheel.inc POV-Ray 3.x inherited by s/parts.inc"}));
+  // a DKB file's own text kept for its messages, its 1.0 text with the same lines
+  EXPECT_EQ(r.files[1].original, "INCLUDE \"shapes.dat\"\r\n");
+  EXPECT_EQ(r.files[1].text, "include \"shapes.dat\"\r\n");
 }
 
 }  // namespace
