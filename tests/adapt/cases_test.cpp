@@ -1,10 +1,8 @@
-// The rewrite tables of zelvorink-adapt, as files: every scene of
-// tests/adapt/cases/ adapted (NAME.pov in), its copy byte for byte
-// (NAME.copy), its summary (NAME.summary), and the copy adapted again
-// unchanged. cases/pov1/ holds scenes read as 1.0's (some hold words or
-// marks that would tell a scene of later versions), cases/dkb/ scenes of
-// DKB 2.12 (their comments, strings and numbers kept in order), cases/later/
-// scenes of POV-Ray 2.x and 3.x. A case is added by adding its three files.
+// The rewrite tables of zelvorink-adapt, as files (tests/adapt/cases/,
+// whose README says what each folder holds): every scene (NAME.pov) adapted,
+// its copy byte for byte (NAME.copy), its summary (NAME.summary), and the
+// copy adapted again unchanged; cases/template/ the same for template
+// copies. A case is added by adding its three files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 #include "adapt/adapt.h"
 #include "adapt/dkb_scan.h"
 #include "adapt/language.h"
+#include "adapt/template.h"
 #include "tests/adapt/adapt_cases.h"
 #include "tests/test_util.h"
 
@@ -74,5 +73,29 @@ std::string Case_name(const testing::TestParamInfo<Scene_case>& info) { return T
 INSTANTIATE_TEST_SUITE_P(Pov1, Case_table, testing::ValuesIn(Scene_cases("pov1")), Case_name);
 INSTANTIATE_TEST_SUITE_P(Dkb, Case_table, testing::ValuesIn(Scene_cases("dkb")), Case_name);
 INSTANTIATE_TEST_SUITE_P(Later, Case_table, testing::ValuesIn(Scene_cases("later")), Case_name);
+
+class Template_case_table : public testing::TestWithParam<Scene_case> {};
+
+TEST_P(Template_case_table, CopyAndSummary) {
+  const Scene_case& c = GetParam();
+  const std::string in = Case_file(c, "pov");
+  std::vector<Change_count> changes;
+  std::vector<Template_problem> problems;
+  std::string out = Template_text(in, &changes, &problems);
+  EXPECT_EQ(out, Case_file(c, "copy"));
+  EXPECT_EQ(Summary_text(changes), Case_file(c, "summary"));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(out.find('#'), std::string::npos) << "zelvorink would read a '#' as a mark";
+  // a template made a template again is the same
+  EXPECT_EQ(Template_text(out, &changes, &problems), out);
+  EXPECT_TRUE(changes.empty());
+  // the frames of a 2.x or 3.x scene's template, where no mark was filled in, are adapted as the scene is
+  Scene_language language = Scene_language_of(in);
+  if (language == LANGUAGE_POV2 || language == LANGUAGE_POV3) {
+    EXPECT_EQ(Adapt_text(out, nullptr), Adapt_text(in, nullptr));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Template_case_table, testing::ValuesIn(Scene_cases("template")), Case_name);
 
 }  // namespace

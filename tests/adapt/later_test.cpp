@@ -1,7 +1,7 @@
-// adapt/later.cpp: scenes of POV-Ray 2.x and 3.x: their templates, and the
-// frames of a template taken back into the scene's language with
-// zelvorink's vectors read as 1.0 read them. Their copies are scenes of
-// tests/adapt/cases/later/ (cases_test.cpp).
+// adapt/later.cpp: the frames of a template of a POV-Ray 2.x or 3.x scene
+// taken back into the scene's language, with zelvorink's vectors read as
+// 1.0 read them. The copies of such scenes and their templates are scenes
+// of tests/adapt/cases/later/ and cases/template/ (cases_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,54 +20,6 @@ const std::string FRAME_VECTOR = " vector of numbers -> commas between them (zel
 
 const std::string V3 = "#version 3.62; ";
 const std::string VERSION3 = "1 #version 3.62; put in front (what POV-Ray 3.7 takes a scene without #version for)\n";
-
-// --- Templates ---------------------------------------------------------------
-
-const std::string TEMPLATE_MARK = "1 template mark put in front (a comment: the scene's language, for zelvorink-adapt)\n";
-
-const std::vector<Adapt_case> Template_cases = {
-    {"A3xScene",
-     "#version 3.7;\r\n// row #1, 50%\r\n#declare S = \"a#b\";\r\n#macro M(X) sphere { X, 1 } #end\r\n"
-     "#if (version < 3.5) M(<0, 1, 0>) #else M(y) #end\r\n/* # */ #include \"colors.inc\"\r\n",
-     MARK3 + "%version 3.7;\r\n// row %231, 50%25\r\n%declare S = \"a%23b\";\r\n%macro M(X) sphere { X, 1 } %end\r\n"
-             "%if (version < 3.5) M(<0, 1, 0>) %else M(y) %end\r\n/* %23 */ %include \"colors.inc\"\r\n",
-     TEMPLATE_MARK + "8 # of a directive -> % (zelvorink-adapt puts the # back)\n"
-                     "4 # or % in a comment or string -> %23 or %25 (zelvorink-adapt puts them back)\n"},
-    {"A2xSceneAfterAByteOrderMark", "\xEF\xBB\xBF#declare P = <1, 2, 3>\nsphere { P, 1 pigment { color Red } }\n",
-     "\xEF\xBB\xBF" + MARK2 + "%declare P = <1, 2, 3>\nsphere { P, 1 pigment { color Red } }\n",
-     TEMPLATE_MARK + "1 # of a directive -> % (zelvorink-adapt puts the # back)\n"},
-    // a template already: only a "#" written into it since is made so
-    // a "%" where the scene language has none comes back too (here after a string 3.x reads on, with its \")
-    {"APercentOutsideStrings", "#version 3.7;\n#declare S = \"5\\\"%\";\n",
-     MARK3 + "%version 3.7;\n%declare S = \"5\\\"%25\";\n",
-     TEMPLATE_MARK + "2 # of a directive -> % (zelvorink-adapt puts the # back)\n"
-                     "1 # or % in a comment or string -> %23 or %25 (zelvorink-adapt puts them back)\n"},
-    {"ATemplateWithANewHash", MARK3 + "%declare A = 1; #declare B = 2; // 50%25 #\n",
-     MARK3 + "%declare A = 1; %declare B = 2; // 50%25 %23\n",
-     "1 # of a directive -> % (zelvorink-adapt puts the # back)\n"
-     "1 # or % in a comment or string -> %23 or %25 (zelvorink-adapt puts them back)\n"},
-};
-
-class Later_template : public testing::TestWithParam<Adapt_case> {};
-
-TEST_P(Later_template, CopyAndSummary) {
-  const Adapt_case& c = GetParam();
-  std::vector<Change_count> changes;
-  std::vector<Template_problem> problems;
-  std::string out = Template_text(c.in, &changes, &problems);
-  EXPECT_EQ(out, c.out);
-  EXPECT_EQ(Summary_text(changes), c.summary);
-  EXPECT_TRUE(problems.empty());
-  EXPECT_EQ(out.find('#'), std::string::npos) << "zelvorink would read a '#' as a mark";
-  // a template made a template again is the same
-  EXPECT_EQ(Template_text(out, &changes, &problems), out);
-  EXPECT_TRUE(changes.empty());
-  // its frames, where no mark was filled in, are adapted as the scene is
-  EXPECT_EQ(Adapt_text(out, nullptr), Adapt_text(c.in, nullptr));
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenes, Later_template, testing::ValuesIn(Template_cases),
-                         [](const testing::TestParamInfo<Adapt_case>& param) { return std::string(param.param.name); });
 
 // --- Frames ------------------------------------------------------------------
 
