@@ -1,6 +1,7 @@
-// Helpers shared by the adapter's tests: the version line every 1.0 copy
-// starts with, the scenes of cases/ (a scene, its copy and its summary in
-// three files), and runs of the built zelvorink-adapt in a test's folder.
+// Helpers shared by the adapter's tests: texts of the adapter's that several
+// tests expect, a row of a table of texts, the scenes of cases/ (a scene, its
+// copy and its summary in three files), and runs of the built
+// zelvorink-adapt in a test's folder.
 #ifndef ZELVORINK_TESTS_ADAPT_ADAPT_CASES_H
 #define ZELVORINK_TESTS_ADAPT_ADAPT_CASES_H
 

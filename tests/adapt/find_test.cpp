@@ -69,12 +69,12 @@ TEST(AdaptFind, PlacesInOrderAndFormsOfTheName) {
 TEST(AdaptFind, ExactCapitalsBeforeOtherCapitals) {
   Scoped_temp_dir dir;
   if (Folder_folds_case()) GTEST_SKIP() << "needs a file system that tells capitals apart";
-  Make_files({{"beside/Part.inc", ""}, {"beside/PART.INC", ""}, {"beside/Lamp/a.inc", ""}, {"beside/LAMP/b.inc", ""}});
+  Make_files({{"beside/Wheel.inc", ""}, {"beside/WHEEL.INC", ""}, {"beside/Lamp/a.inc", ""}, {"beside/LAMP/b.inc", ""}});
   const Search_places places{{}, ""};
   // the name as written wins over a name beside it that differs in capitals only
-  EXPECT_EQ(Found("Part.inc", places), "beside/Part.inc");
-  EXPECT_EQ(Found("PART.INC", places), "beside/PART.INC");
-  EXPECT_EQ(Found("part.inc", places), "why: \"part.inc\" in beside could be any of PART.INC Part.inc");
+  EXPECT_EQ(Found("Wheel.inc", places), "beside/Wheel.inc");
+  EXPECT_EQ(Found("WHEEL.INC", places), "beside/WHEEL.INC");
+  EXPECT_EQ(Found("wheel.inc", places), "why: \"wheel.inc\" in beside could be any of WHEEL.INC Wheel.inc");
   // a folder of the name too
   EXPECT_EQ(Found("LAMP/b.inc", places), "beside/LAMP/b.inc");
   EXPECT_EQ(Found("lamp/a.inc", places), "why: \"lamp\" in beside could be any of LAMP Lamp");

@@ -1,14 +1,11 @@
-// adapt/rules.cpp: the rewrites of a 1.0 scene (their table is the scenes of
-// tests/adapt/cases/, cases_test.cpp), the version line in front, and which
-// strings name files.
+// adapt/rules.cpp: the rewrites of a 1.0 scene, whose table is the scenes of
+// tests/adapt/cases/ (cases_test.cpp); here the version line in front.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "adapt/adapt.h"
-#include "adapt/edit.h"
-#include "adapt/rules.h"
 #include "tests/adapt/adapt_cases.h"
 
 namespace {
