@@ -105,7 +105,6 @@ TEST(AdaptCopies, NeverWritesThroughALinkOrOntoAnInput) {
     EXPECT_EQ(Names_in("out"), "a.pov");
   }
 }
-
 #endif
 
 TEST(AdaptCopies, FullDisk) {
@@ -138,12 +137,13 @@ TEST(AdaptCopies, WhyANameMayNotBeWritten) {
   std::filesystem::create_hard_link("in/s.pov", "out/second.pov", ec);
   ASSERT_FALSE(ec) << ec.message();
   EXPECT_EQ(Target_problem("out", "second.pov", inputs), "is in/s.pov, which this run reads: its copy would overwrite it");
-  for (const char* link : {"out/link.pov", "out/dangling.pov"}) {
-    std::filesystem::create_symlink(std::string(link) == "out/link.pov" ? "../in/s.pov" : "nothing", link, ec);
+  // a link to an input, and one to nothing
+  for (const auto& link : Named_files{{"link.pov", "../in/s.pov"}, {"dangling.pov", "nothing"}}) {
+    std::filesystem::create_symlink(link.second, "out/" + link.first, ec);
     ASSERT_FALSE(ec) << ec.message();
-    EXPECT_EQ(Target_problem("out", std::filesystem::path(link).filename().string(), inputs),
+    EXPECT_EQ(Target_problem("out", link.first, inputs),
               "is a link: zelvorink-adapt writes no copy over a link or through one (remove it first)")
-        << link;
+        << link.first;
   }
 #endif
 }
