@@ -114,7 +114,7 @@ fuzz:
 	  -DZELVORINK_SANITIZE=ON -DZELVORINK_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zelvorink_fuzz zelvorink_fuzz_adapt
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz/zelvorink_fuzz $(FUZZ_SECONDS)
-	FUZZ_SEEDS="fuzz/seeds-adapt tests/adapt" fuzz/run.sh $(FUZZ_BUILD)/fuzz/zelvorink_fuzz_adapt $(FUZZ_SECONDS)
+	FUZZ_SEEDS="fuzz/seeds-adapt tests/adapt/fixtures tests/adapt/cases" fuzz/run.sh $(FUZZ_BUILD)/fuzz/zelvorink_fuzz_adapt $(FUZZ_SECONDS)
 
 bench: build
 	$(call prerequisites,bench)

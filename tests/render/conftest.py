@@ -36,7 +36,7 @@ RENDER = Path(os.environ.get("ZR_TEST_RENDER") or BUILD / "zelvorink-render")
 ZELVORINK = BUILD / "zelvorink"
 ADAPT = BUILD / "zelvorink-adapt"
 EXAMPLES = SOURCE / "examples"
-FIXTURES = SOURCE / "tests" / "adapt"
+FIXTURES = SOURCE / "tests" / "adapt" / "fixtures"
 
 sys.path.insert(0, str(BUILD / "python"))
 

@@ -1,6 +1,6 @@
-"""Every fixture scene of tests/adapt/ rendered by POV-Ray 3.7 twice, as
-written and as zelvorink-adapt copies it, and checked against what the
-scene's "adapt-test:" line promises:
+"""Every fixture scene of tests/adapt/fixtures/ rendered by POV-Ray 3.7
+twice, as written and as zelvorink-adapt copies it, and checked against what
+the scene's "adapt-test:" line promises:
   original fails                  3.7 stops on the scene; the copy renders
                                   without a parse error
   original renders, same picture  both render, to the same pixels, and the

@@ -1,0 +1,1 @@
+{ a comment } { a { nested } one }

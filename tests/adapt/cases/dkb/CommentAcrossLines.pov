@@ -1,0 +1,2 @@
+OBJECT { the
+ ball } SPHERE <0 0 0> 1 END_SPHERE END_OBJECT

@@ -1,0 +1,2 @@
+DECLARE A = 1 { to the end
+

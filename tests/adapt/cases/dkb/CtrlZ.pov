@@ -1,0 +1,2 @@
+OBJECT Ball END_OBJECT
+

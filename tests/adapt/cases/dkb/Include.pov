@@ -1,0 +1,2 @@
+INCLUDE "colors.dat"
+INCLUDE "shapes.dat"

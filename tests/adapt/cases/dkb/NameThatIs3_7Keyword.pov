@@ -1,0 +1,2 @@
+DECLARE width = 2
+OBJECT Ball SCALE <width 1 1> END_OBJECT

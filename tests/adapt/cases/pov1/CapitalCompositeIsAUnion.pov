@@ -1,0 +1,2 @@
+case_sensitive_opt
+cOmposite { object { A } }

@@ -1,0 +1,1 @@
+bozo /case_sensitive_opt

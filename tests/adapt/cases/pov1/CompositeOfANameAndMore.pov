@@ -1,0 +1,1 @@
+composite { Pair object { sphere { <0 0 0> 1 } } }

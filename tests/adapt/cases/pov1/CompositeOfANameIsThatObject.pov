@@ -1,0 +1,1 @@
+composite { Pair translate <1 0 0> }

@@ -1,0 +1,2 @@
+declare /* name: */ Tex
+  = texture { Shiny }

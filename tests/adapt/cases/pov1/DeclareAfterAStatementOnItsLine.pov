@@ -1,0 +1,1 @@
+object { Ball } declare B = 2

@@ -1,0 +1,1 @@
+object { declare X = 1 }

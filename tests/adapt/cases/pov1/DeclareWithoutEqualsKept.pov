@@ -1,0 +1,2 @@
+declare X
+declare = 1

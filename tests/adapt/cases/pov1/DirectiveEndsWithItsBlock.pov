@@ -1,0 +1,2 @@
+object { #declare R = 1 }
+composite { Ball; object { A } }

@@ -1,0 +1,1 @@
+fog { color Haze.5 }

@@ -1,0 +1,1 @@
+texture { bozo frequency phong 1 }

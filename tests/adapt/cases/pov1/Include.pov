@@ -1,0 +1,3 @@
+include "colors.inc"
+#include "shapes.inc"
+include Name

@@ -1,0 +1,1 @@
+object { union { sphere { <0 0 0> 1 } Rod } }

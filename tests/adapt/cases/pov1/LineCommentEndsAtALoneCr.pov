@@ -1,0 +1,1 @@
+declare A = 1// a commentdeclare B = 2

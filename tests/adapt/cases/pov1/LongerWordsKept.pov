@@ -1,0 +1,2 @@
+declare declared_x = 1
+object { undeclare declare2 }

@@ -1,0 +1,1 @@
+texture { image_map { <1 -1 0> gif "a.gif" once } }

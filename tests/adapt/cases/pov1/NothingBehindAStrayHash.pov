@@ -1,0 +1,2 @@
+texture { marble # }
+texture { gradient <0 1 0> # }

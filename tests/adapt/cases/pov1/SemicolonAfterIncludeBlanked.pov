@@ -1,0 +1,2 @@
+#include "x.inc";
+include "y.inc";

@@ -1,0 +1,3 @@
+declare R = 1;
+object { sphere { <0 0 0> R; } };
+#declare T = texture { Shiny }; object { A };

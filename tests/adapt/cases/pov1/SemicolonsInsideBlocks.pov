@@ -1,0 +1,2 @@
+object { intersection {; Cube sphere { <0 0 0> 1 } } }
+object { quadric { ;Cylinder_Y } }

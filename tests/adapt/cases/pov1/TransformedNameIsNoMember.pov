@@ -1,0 +1,1 @@
+object { union { Rod translate Offset } }

@@ -1,0 +1,2 @@
+include "colors.inc
+declare A = 1

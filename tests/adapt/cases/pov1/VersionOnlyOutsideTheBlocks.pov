@@ -1,0 +1,2 @@
+{ #version 2.0 } texture { #version }
+case_sensitive_no

@@ -1,0 +1,2 @@
+declare end = 1
+texture { frequency 2 #end }

@@ -1,0 +1,1 @@
+object { A } Ball#include "b.inc"

@@ -1,0 +1,4 @@
+{ ball #1 }
+OBJECT
+  SPHERE <0 0 0> 1 END_SPHERE { see #2 }
+END_OBJECT

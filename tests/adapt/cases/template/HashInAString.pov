@@ -1,0 +1,1 @@
+object { height_field { gif "hf#2.gif" } }

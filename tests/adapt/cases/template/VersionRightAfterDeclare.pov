@@ -1,0 +1,3 @@
+declare#version 1.0;
+object { A }
+#declare H = 1/2;
