@@ -194,6 +194,15 @@ std::set<std::string> Library_read(const Run_files& r) {
   return library;
 }
 
+// Every file the run read or named.
+std::vector<std::string> Files_read(const Run_files& r) {
+  std::vector<std::string> read;
+  for (const Run_file& f : r.files) read.push_back(f.path);
+  for (const Data_file& d : r.data) read.push_back(d.path);
+  for (const std::string& path : Library_read(r)) read.push_back(path);
+  return read;
+}
+
 // The list of --inputs: every file the run read or named, whole or not at
 // all (a new file renamed onto the list's name).
 int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes) {
@@ -214,7 +223,7 @@ int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes
 int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
     if (!Add_file(r, path, Base_of(path))) return 2;
-  if (!Resolve_all(r) || !Check_names(*r)) return 2;
+  if (!Resolve_all(r) || !Check_names(*r) || !Check_report_file(Files_read(*r))) return 2;
   for (Run_file& f : r->files) std::string().swap(f.original);  // no message shows a DKB file's own lines from here on
   std::vector<const std::string*> texts;
   for (const Run_file& f : r->files) texts.push_back(&f.text);
@@ -328,9 +337,7 @@ int Run_command(const std::vector<std::string>& args, std::vector<std::string>* 
     r.places.folders = options.folders;
     r.places.library = Povray_include_folder();
     status = Adapt_copies(options, &r, &made);
-    for (const Run_file& f : r.files) read->push_back(f.path);
-    for (const Data_file& d : r.data) read->push_back(d.path);
-    for (const std::string& path : Library_read(r)) read->push_back(path);
+    for (const std::string& path : Files_read(r)) read->push_back(path);
     return status;
   } catch (const std::bad_alloc&) {
     Remove_new(&made);

@@ -173,7 +173,7 @@ bool Check_report_file(const std::vector<std::string>& inputs) {
     problem = "is a folder";
   for (std::size_t i = 0; problem.empty() && i < inputs.size(); i++)
     if (Same_named_file(Kept.file.c_str(), inputs[i].c_str()))
-      problem = "is " + inputs[i] + ", which this run reads: the report would overwrite it";
+      problem = "is " + inputs[i] + ", which this run reads: name another file";
   if (problem.empty()) return true;
   Kept.asked = false;
   return Refuse(Kept.file, "the report (--report) " + problem);
