@@ -57,7 +57,7 @@ def read_report(path: str, frames: List[str]) -> Optional[List[Message]]:
     """The messages of zelvorink-adapt's --report file (one JSON record a
     line), about the frame files `frames` and others; None where there is
     none that it wrote whole (it crashed, say)."""
-    messages = []
+    messages: List[Message] = []
     try:
         with open(path, "rb") as f:
             data = f.read()
@@ -71,7 +71,7 @@ def read_report(path: str, frames: List[str]) -> Optional[List[Message]]:
             gist = dict(record)
             if record.get("file") in frames:
                 del gist["file"]
-                gist["text"] = record["text"][1:]  # the line that names the file
+                gist["text"] = record["text"][1:]  # without its first line, which names the file
             messages.append(Message(record["text"], json.dumps(gist, sort_keys=True),
                                     isinstance(record.get("missing"), dict)))
     except (OSError, ValueError):
