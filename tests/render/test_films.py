@@ -8,6 +8,7 @@ warnings folded, an MP4."""
 import json
 import subprocess
 import sys
+from typing import Dict, Optional
 
 import pytest
 
@@ -146,7 +147,7 @@ sys.exit(2)
 """ % sys.executable
 
 
-def record(*text, file=None, missing=None):
+def record(*text: str, file: Optional[str] = None, missing: Optional[Dict[str, object]] = None) -> str:
     """A record of zelvorink-adapt's report: the error whose lines are `text`."""
     fields = {"severity": "error", **({"file": file} if file else {}), "message": text[0].split(" error: ")[-1],
               "notes": [], **({"missing": missing} if missing else {}), "text": list(text)}
@@ -157,7 +158,8 @@ PARTS_MISSING = {"type": "include", "name": "parts.inc", "searched": [".", "/d"]
 PARTS_NOT_THERE = record('zelvorink-adapt: {frame}:2:10: error: the include file "parts.inc" is not there; searched: ., /d',
                          file="{frame}", missing=PARTS_MISSING)
 OF_ANM3 = record("zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone", file="ANM3.DAT")
-HINT = 'zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame files)\n'
+HINT = ('zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame '
+        "files)\n")
 FAILED = "zelvorink-render: zelvorink-adapt failed (status 2):\n"
 REPEATS = "(3 more like these from the other frames, left out)\n"
 
@@ -174,7 +176,8 @@ FAILING_ADAPTERS = [
     # a message with its source line, caret and note is one message
     ("AMessageWithItsSourceLine",
      [record('zelvorink-adapt: {frame}:1:9: error: the include file "p.inc" is not there; searched: .', 'include "p.inc"',
-             "        ^~~~~~~", "zelvorink-adapt: note: a note", file="{frame}", missing=PARTS_MISSING)], {},
+             "        ^~~~~~~", "zelvorink-adapt: note: a note", file="{frame}",
+             missing={"type": "include", "name": "p.inc", "searched": ["."]})], {},
      FAILED + 'zelvorink-adapt: ANM0.DAT:1:9: error: the include file "p.inc" is not there; searched: .\n'
      'include "p.inc"\n        ^~~~~~~\nzelvorink-adapt: note: a note\n' + REPEATS + HINT),
     # the messages and the hint from the report, whatever standard error says
