@@ -130,7 +130,7 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
     if (!names.insert(Lower_case(name)).second)
       return Fail(path, "a second file named " + name + " (the copies would overwrite each other)");
   }
-  return Check_report_file(o->files) ? -1 : 2;
+  return Check_report_file(o->files, o->out, names) ? -1 : 2;
 }
 
 int Print_summary(const std::string& summary) {
@@ -203,6 +203,14 @@ std::vector<std::string> Files_read(const Run_files& r) {
   return read;
 }
 
+// The names of the copies in OUTDIR, in lower case.
+std::set<std::string> Copy_names(const Run_files& r) {
+  std::set<std::string> names;
+  for (const Run_file& f : r.files) names.insert(Lower_case(f.name));
+  for (const Data_file& d : r.data) names.insert(Lower_case(d.name));
+  return names;
+}
+
 // The list of --inputs: every file the run read or named, whole or not at
 // all (a new file renamed onto the list's name).
 int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes) {
@@ -223,7 +231,7 @@ int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes
 int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
     if (!Add_file(r, path, Base_of(path))) return 2;
-  if (!Resolve_all(r) || !Check_names(*r) || !Check_report_file(Files_read(*r))) return 2;
+  if (!Resolve_all(r) || !Check_names(*r) || !Check_report_file(Files_read(*r), r->out, Copy_names(*r))) return 2;
   for (Run_file& f : r->files) std::string().swap(f.original);  // no message shows a DKB file's own lines from here on
   std::vector<const std::string*> texts;
   for (const Run_file& f : r->files) texts.push_back(&f.text);

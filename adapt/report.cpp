@@ -6,6 +6,7 @@
 #include <new>
 
 #include "adapt/files.h"
+#include "foundation/ascii.h"
 #include "foundation/platform.h"
 #include "foundation/report.h"
 #include "foundation/source.h"
@@ -163,7 +164,8 @@ void Report_into(const std::string& file) {
   Kept.file = file;
 }
 
-bool Check_report_file(const std::vector<std::string>& inputs) {
+bool Check_report_file(const std::vector<std::string>& inputs, const std::string& out,
+                       const std::set<std::string>& copies) {
   if (!Kept.asked) return true;
   std::string problem;
   File_kind kind;
@@ -174,6 +176,10 @@ bool Check_report_file(const std::vector<std::string>& inputs) {
   for (std::size_t i = 0; problem.empty() && i < inputs.size(); i++)
     if (Same_named_file(Kept.file.c_str(), inputs[i].c_str()))
       problem = "is " + inputs[i] + ", which this run reads: name another file";
+  const std::string folder = Parent_of(Kept.file);
+  if (problem.empty() && copies.count(Lower_case(Base_of(Kept.file))) &&
+      Same_named_file(folder.empty() ? "." : folder.c_str(), out.c_str()))
+    problem = "would take the place of a copy in " + out + ": name another file";
   if (problem.empty()) return true;
   Kept.asked = false;
   return Refuse(Kept.file, "the report (--report) " + problem);

@@ -30,6 +30,7 @@
 #define ZELVORINK_ADAPT_REPORT_H
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,11 @@ void Warn_at(const std::string& path, const std::string& text, std::size_t offse
 void Report_into(const std::string& file);
 
 /// Whether the report's file may be written: not a link, not a folder, none
-/// of `inputs` (files the run reads); false after saying why not, and then
-/// no report is written.
-bool Check_report_file(const std::vector<std::string>& inputs);
+/// of `inputs` (files the run reads), none of the copies in the folder `out`
+/// (`copies`: their names in lower case); false after saying why not, and
+/// then no report is written.
+bool Check_report_file(const std::vector<std::string>& inputs, const std::string& out = std::string(),
+                       const std::set<std::string>& copies = {});
 
 /// The next message is of a file a scene names (after the word `type`)
 /// that is found nowhere, in any of the places `searched`.

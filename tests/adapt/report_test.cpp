@@ -166,6 +166,10 @@ const Refused_case Refused_cases[] = {
     {"TheSceneOfATemplate", "--template --report ./s/a.pov out s/a.pov",
      "zelvorink-adapt: ./s/a.pov: error: the report (--report) is s/a.pov, which this run reads: name another file\n"},
     {"AFolder", "--report out out s/a.pov", "zelvorink-adapt: out: error: the report (--report) is a folder\n"},
+    // capitals aside, as on folders that fold case
+    {"WhereTheCopyOfAnIncludeFileGoes", "--report out/Parts.INC out s/a.pov",
+     "zelvorink-adapt: out/Parts.INC: error: the report (--report) would take the place of a copy in out: name another "
+     "file\n"},
 };
 
 void PrintTo(const Refused_case& c, std::ostream* os) { *os << c.name; }
