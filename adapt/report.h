@@ -24,8 +24,8 @@
 //               standard error line by line
 // Strings escape '"' and '\' with a '\' and the bytes below 32 as \u00xx,
 // and hold names as the messages show them: the report is valid UTF-8.
-// Only a report that cannot be written (said on standard error, status 2)
-// is in none.
+// What is said of the report itself (refused, or not written: status 2) is
+// in none.
 #ifndef ZELVORINK_ADAPT_REPORT_H
 #define ZELVORINK_ADAPT_REPORT_H
 
