@@ -1,4 +1,4 @@
-// zelvorink-adapt [-L DIR]... [--inputs LIST] OUTDIR FILE...: writes, for every scene file,
+// zelvorink-adapt [-L DIR]... [--inputs LIST] [--report FILE] OUTDIR FILE...: writes, for every scene file,
 // a copy that POV-Ray 3.7 renders into OUTDIR under the file's own name,
 // with the files it reads, and prints what it changed (adapt/command.h).
 #include <string>

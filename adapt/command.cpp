@@ -25,8 +25,8 @@
 namespace {
 
 const char Usage[] =
-    "usage: zelvorink-adapt [-L DIR]... [--inputs LIST] OUTDIR FILE...\n"
-    "       zelvorink-adapt --template OUTDIR FILE...\n"
+    "usage: zelvorink-adapt [-L DIR]... [--inputs LIST] [--report FILE] OUTDIR FILE...\n"
+    "       zelvorink-adapt --template [--report FILE] OUTDIR FILE...\n"
     "       zelvorink-adapt --version\n"
     "Writes OUTDIR/NAME for every scene FILE (NAME: the file's own name): a copy\n"
     "that POV-Ray 3.7 renders as the scene's version did (cd OUTDIR && povray\n"
@@ -40,6 +40,9 @@ const char Usage[] =
     "--inputs LIST writes into the file LIST, once the copies are in place, every file\n"
     "the run read or named: \"scene\", \"include\", \"picture\" or \"library\", a blank and\n"
     "its path, each ended by a NUL byte.\n"
+    "--report FILE writes into FILE, at the end of every run (a failed one too), each\n"
+    "message of standard error as a line of JSON: its severity, file, line and column,\n"
+    "message, notes, \"missing\" for a file named but found nowhere, and its lines.\n"
     "--template writes copies that zelvorink takes as the template of a description:\n"
     "without the '#' of include and declare (zelvorink-adapt puts it back), a '#' in\n"
     "a comment a blank, one in a string %23; a 2.x or 3.x scene's every directive\n"
@@ -49,8 +52,7 @@ const char Usage[] =
     "written, or a construct that cannot be adapted; then nothing is written.\n";
 
 int Usage_error(const std::string& why) {
-  Fail_run(why);
-  std::fputs(Usage, stderr);
+  Fail_usage(why, Usage);
   return 2;
 }
 
@@ -88,6 +90,9 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
     } else if (a == "--inputs") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return Usage_error("--inputs needs a file");
       o->inputs = args[++i];
+    } else if (a == "--report") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage_error("--report needs a file");
+      Report_into(args[++i]);
     } else if (a == "-L") {
       if (i + 1 >= args.size()) return Usage_error("-L needs a folder");
       o->folders.push_back(args[++i]);
@@ -126,7 +131,7 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
     if (!names.insert(Lower_case(name)).second)
       return Fail(path, "a second file named " + name + " (the copies would overwrite each other)");
   }
-  return -1;
+  return Check_report_file(o->files, o->out, names) ? -1 : 2;
 }
 
 int Print_summary(const std::string& summary) {
@@ -180,6 +185,33 @@ int Finish(New_files* made, bool ok) {
   return ok ? 0 : 2;
 }
 
+// The files of POV-Ray's own that the run read or named (links resolved).
+std::set<std::string> Library_read(const Run_files& r) {
+  std::set<std::string> library(r.library_read.begin(), r.library_read.end());
+  for (const auto& named : r.library_names) {
+    std::string real;
+    library.insert(Real_name(named.second.c_str(), &real) ? real : named.second);
+  }
+  return library;
+}
+
+// Every file the run read or named.
+std::vector<std::string> Files_read(const Run_files& r) {
+  std::vector<std::string> read;
+  for (const Run_file& f : r.files) read.push_back(f.path);
+  for (const Data_file& d : r.data) read.push_back(d.path);
+  for (const std::string& path : Library_read(r)) read.push_back(path);
+  return read;
+}
+
+// The names of the copies in OUTDIR, in lower case.
+std::set<std::string> Copy_names(const Run_files& r) {
+  std::set<std::string> names;
+  for (const Run_file& f : r.files) names.insert(Lower_case(f.name));
+  for (const Data_file& d : r.data) names.insert(Lower_case(d.name));
+  return names;
+}
+
 // The list of --inputs: every file the run read or named, whole or not at
 // all (a new file renamed onto the list's name).
 int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes) {
@@ -192,28 +224,15 @@ int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes
   };
   for (std::size_t i = 0; i < r.files.size(); i++) add(i < scenes ? "scene" : "include", r.files[i].path);
   for (const Data_file& d : r.data) add("picture", d.path);
-  std::set<std::string> library(r.library_read.begin(), r.library_read.end());  // (links resolved)
-  for (const auto& named : r.library_names) {
-    std::string real;
-    library.insert(Real_name(named.second.c_str(), &real) ? real : named.second);
-  }
-  for (const std::string& path : library) add("library", path);
-  std::string folder = Parent_of(list), made, why;
-  int fd = Create_new_file(folder.empty() ? "." : folder, &made, &why);
-  if (fd < 0) return Fail(list, why);
-  bool written = Write_all(fd, text.data(), text.size(), &why);
-  std::string closing;
-  bool closed = Close_written(fd, &closing);
-  if (written && !closed) why = closing;
-  if (written && closed && Replace_file(made, list, &why)) return 0;
-  Remove_file(made.c_str());
-  return Fail(list, why);
+  for (const std::string& path : Library_read(r)) add("library", path);
+  std::string why;
+  return Write_whole_file(list, text, &why) ? 0 : Fail(list, why);
 }
 
 int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
     if (!Add_file(r, path, Base_of(path))) return 2;
-  if (!Resolve_all(r) || !Check_names(*r)) return 2;
+  if (!Resolve_all(r) || !Check_names(*r) || !Check_report_file(Files_read(*r), r->out, Copy_names(*r))) return 2;
   for (Run_file& f : r->files) std::string().swap(f.original);  // no message shows a DKB file's own lines from here on
   std::vector<const std::string*> texts;
   for (const Run_file& f : r->files) texts.push_back(&f.text);
@@ -317,26 +336,36 @@ int Template_copies(const Options& o, New_files* made) {
   return Print_summary(Language_lines(languages, names, true) + Summary_text(total));
 }
 
-}  // namespace
-
-int Adapt_command(const std::vector<std::string>& args) {
-  Start_reports();
+// The run: its status, and the files it read in *read.
+int Run_command(const std::vector<std::string>& args, std::vector<std::string>* read) {
   New_files made;
   try {
     Options options;
     int status = Read_options(args, &options);
     if (status >= 0) return status;
     made.folder = options.out;
+    *read = options.files;
     if (options.template_copies) return Template_copies(options, &made);
     Run_files r;
     r.out = options.out;
     r.places.folders = options.folders;
     r.places.library = Povray_include_folder();
-    return Adapt_copies(options, &r, &made);
+    status = Adapt_copies(options, &r, &made);
+    for (const std::string& path : Files_read(r)) read->push_back(path);
+    return status;
   } catch (const std::bad_alloc&) {
     Remove_new(&made);
     Allow_signals();
-    std::fputs("zelvorink-adapt: error: out of memory: the files are too large for the memory this run may use\n", stderr);
+    Fail_out_of_memory();
     return 2;
   }
+}
+
+}  // namespace
+
+int Adapt_command(const std::vector<std::string>& args) {
+  Start_reports();
+  std::vector<std::string> read;  // the report goes over none of them
+  int status = Run_command(args, &read);
+  return Write_report(status, read);
 }

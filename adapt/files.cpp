@@ -76,3 +76,16 @@ void Close_fd(int fd) {
 bool Replace_file(const std::string& from, const std::string& to, std::string* why) {
   return Rename_file(from.c_str(), to.c_str()) || Fault(why);
 }
+
+bool Write_whole_file(const std::string& path, const std::string& bytes, std::string* why) {
+  std::string folder = Parent_of(path), made;
+  int fd = Create_new_file(folder.empty() ? "." : folder, &made, why);
+  if (fd < 0) return false;
+  bool written = Write_all(fd, bytes.data(), bytes.size(), why);
+  std::string closing;
+  bool closed = Close_written(fd, &closing);
+  if (written && !closed) *why = closing;
+  if (written && closed && Replace_file(made, path, why)) return true;
+  Remove_file(made.c_str());
+  return false;
+}

@@ -37,4 +37,9 @@ void Close_fd(int fd);
 /// with the reason.
 bool Replace_file(const std::string& from, const std::string& to, std::string* why);
 
+/// Writes `bytes` into a new file beside `path` (Create_new_file) and puts
+/// it in place of `path` (Replace_file): whole or not at all; false with
+/// the reason, the new file removed.
+bool Write_whole_file(const std::string& path, const std::string& bytes, std::string* why);
+
 #endif

@@ -222,6 +222,7 @@ bool Resolve(Run_files* r, std::size_t f, const File_name_use& use, Reference_ta
       notes.push_back("POV-Ray's own include folder was not found: set ZELVORINK_POVRAY_INCLUDE");
     else if (why.empty() && use.type == "include" && Lower_case(Last_part(use.name)) == "fov.inc")
       notes.push_back("fov.inc came with POV-Ray 1.0, POV-Ray 3.7 has none: give the folder of 1.0's include files with -L");
+    if (why.empty()) Report_missing(use.type, use.name, searched);
     Report_in(r->files[f], use.offset, message, notes);
     return false;
   }

@@ -326,6 +326,20 @@ void Report_flush() {
   Write_out_report();
 }
 
+const char* Report_gathered(std::size_t* n) {
+  *n = Out_fill;
+  return Out;
+}
+
+bool Report_line_column(Place p, long long* line, long long* column) {
+  Source_place l;
+  long long at;
+  if (!Name[0] || !Locate(p, &l, &at)) return false;
+  *line = l.line;
+  *column = l.column;
+  return true;
+}
+
 void Report_note(const char* format, ...) {
   Say("%s: note: ", Program);
   va_list args;

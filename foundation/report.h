@@ -61,6 +61,14 @@ void Report_warning(Place p, const char* format, ...) PRINTF_LIKE(2, 3);
 /// goes on: for a program that reports more than one thing and ends itself.
 void Report_flush();
 
+/// The diagnostic gathered and not yet written out: its bytes, *n of them
+/// (for a program that keeps a copy of what it says, before Report_flush).
+const char* Report_gathered(std::size_t* n);
+
+/// The line and column a message at `p` names, as Report_error shows them;
+/// false where it names none (no place, no description, nothing to show).
+bool Report_line_column(Place p, long long* line, long long* column);
+
 /// A note to the error or warning begun last: "zelvorink: note: ...", or
 /// with a place of its own "zelvorink: FILE:LINE:COL: note: ...".
 void Report_note(const char* format, ...) PRINTF_LIKE(1, 2);

@@ -63,7 +63,7 @@ _zelvorink_render() {
   fi
 }
 
-# zelvorink-adapt [-L DIR]... [--inputs LIST] [--template] OUTDIR FILE...
+# zelvorink-adapt [-L DIR]... [--inputs LIST] [--report FILE] [--template] OUTDIR FILE...
 _zelvorink_adapt() {
   local word=${COMP_WORDS[COMP_CWORD]} before=${COMP_WORDS[COMP_CWORD - 1]} i places=0
   COMPREPLY=()
@@ -71,17 +71,17 @@ _zelvorink_adapt() {
     mapfile -t COMPREPLY < <(compgen -d -- "$word")
     return 0
   fi
-  if [[ $before == --inputs ]]; then
+  if [[ $before == --inputs || $before == --report ]]; then
     mapfile -t COMPREPLY < <(compgen -f -- "$word")
     return 0
   fi
   if [[ $word == -* ]]; then
-    _zelvorink_words "$word" -L --inputs --template -h --help --version
+    _zelvorink_words "$word" -L --inputs --report --template -h --help --version
     return 0
   fi
   # The output folder comes first of the words that are no option.
   for ((i = 1; i < COMP_CWORD; i++)); do
-    if [[ ${COMP_WORDS[i]} == -L || ${COMP_WORDS[i]} == --inputs ]]; then
+    if [[ ${COMP_WORDS[i]} == -L || ${COMP_WORDS[i]} == --inputs || ${COMP_WORDS[i]} == --report ]]; then
       ((i++))
     elif [[ ${COMP_WORDS[i]} != -* ]]; then
       ((places++))

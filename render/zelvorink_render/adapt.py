@@ -5,12 +5,12 @@ folder); or the frame files as they are (--no-adapt, or no adapter)."""
 
 from __future__ import annotations
 
+import json
 import os
-import re
 import shutil
 import stat
 from collections import OrderedDict
-from typing import Dict, List, Optional, Tuple
+from typing import Dict, List, NamedTuple, Optional, Set, Tuple
 
 from . import disk, folders, processes
 from .errors import Failure, Status, say
@@ -39,46 +39,70 @@ def _support_files(outdir: str, copies: List[str]) -> List[str]:
     return sorted(found)
 
 
-# A message of zelvorink-adapt about one of the frame files (which it is given
-# by their names, in the folder they were written to).
-FRAME_MESSAGE = re.compile(r"(zelvorink-adapt: )ANM[0-9]+\.DAT(:.*)")
-# The lines that belong to the message before them: its notes (the source
-# line and the caret under it do not start with the program's name).
-MESSAGE_START = "zelvorink-adapt: "
-NOTE = "zelvorink-adapt: note: "
 # A file the frames name, found nowhere; the first place searched for a file
 # a frame names, ".", is the frames' scratch folder.
-NOT_THERE = " is not there; searched: "
 NOT_FOUND = 'name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame files)'
 # The most messages shown of a failed run.
 SHOWN = 8
 
 
-def adapter_messages(err: bytes) -> Tuple[List[str], int, bool]:
-    """zelvorink-adapt's messages (each with its source line, caret and
-    notes), a frame's left out where an earlier frame's says the same (the
-    frames are copies of one template), and of the rest the last SHOWN; how
-    many were left out; whether a file the frames name was found nowhere."""
-    messages: List[List[str]] = []
-    for line in err.decode("utf-8", "replace").splitlines():
-        if messages and (not line.startswith(MESSAGE_START) or line.startswith(NOTE)):
-            messages[-1].append(line)
-        else:
-            messages.append([line])
-    shown: List[List[str]] = []
-    seen = set()
-    repeated = 0
+class Message(NamedTuple):
+    """A message of zelvorink-adapt, from a record of its --report."""
+    lines: List[str]  # as it printed them: with its source line, caret and notes
+    gist: str  # what it says, but for the frame file it names (the frames are copies of one template)
+    missing: bool  # of a file a scene names that is found nowhere
+
+
+def read_report(path: str, frames: List[str]) -> Optional[List[Message]]:
+    """The messages of zelvorink-adapt's --report file (one JSON record a
+    line), about the frame files `frames` and others; None where there is
+    none that it wrote whole (it crashed, say)."""
+    messages: List[Message] = []
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+        if data and not data.endswith(b"\n"):
+            return None
+        for line in data.decode("utf-8").split("\n")[:-1]:
+            record = json.loads(line)
+            if not isinstance(record, dict) or not isinstance(record.get("text"), list) \
+                    or not all(isinstance(text, str) for text in record["text"]):
+                return None
+            gist = dict(record)
+            if record.get("file") in frames:
+                del gist["file"]
+                gist["text"] = record["text"][1:]  # without its first line, which names the file
+            messages.append(Message(record["text"], json.dumps(gist, sort_keys=True),
+                                    isinstance(record.get("missing"), dict)))
+    except (OSError, ValueError):
+        return None
+    return messages
+
+
+def adapter_messages(messages: List[Message]) -> Tuple[List[str], int, bool]:
+    """The lines of zelvorink-adapt's messages, a frame's left out where an
+    earlier frame's says the same, and of the rest the last SHOWN; how many
+    were left out; whether a file the frames name was found nowhere."""
+    shown: List[Message] = []
+    seen: Set[str] = set()
     for message in messages:
-        m = FRAME_MESSAGE.fullmatch(message[0])
-        key = tuple([m.group(1) + "ANM.DAT" + m.group(2) if m else message[0]] + message[1:])
-        if key in seen:
-            repeated += 1
-            continue
-        seen.add(key)
-        shown.append(message)
-    lines = [line for message in shown[-SHOWN:] for line in message]
-    not_found = any(NOT_THERE in message[0] for message in shown)
-    return lines, repeated, not_found
+        if message.gist not in seen:
+            seen.add(message.gist)
+            shown.append(message)
+    lines = [line for message in shown[-SHOWN:] for line in message.lines]
+    return lines, len(messages) - len(shown), any(message.missing for message in shown)
+
+
+def _said(report: str, frames: List[str], err: bytes) -> Tuple[List[str], bool]:
+    """What zelvorink-adapt said, to be shown: its messages from its report,
+    each once for all frames, or without a report its standard error as it
+    is; whether a file the frames name was found nowhere."""
+    messages = read_report(report, frames)
+    if messages is None:
+        return err.decode("utf-8", "replace").splitlines() if err.strip() else [], False
+    lines, repeated, not_found = adapter_messages(messages)
+    lines += ["(%d more like these from the other frames, left out)" % repeated] if repeated else []
+    return lines, not_found
 
 
 def _merge_summary(total: "OrderedDict[str, int]", text: str) -> None:
@@ -113,7 +137,8 @@ def make_copies(adapter: Optional[str], library: List[str], descriptions: List[s
                 continue
         except OSError as e:
             raise folders.write_failure(e, scratch, "the render copies", Status.SCRATCH)
-        argv = [adapter, "--inputs", _read_list(scratch, part)]
+        report = os.path.join(scratch, "report%d" % part)
+        argv = [adapter, "--inputs", _read_list(scratch, part), "--report", report]
         for folder in [os.path.dirname(descriptions[part - 1])] + library:
             argv += ["-L", folder]
         ran = processes.run(argv + [outdir] + names, cwd=source)
@@ -121,17 +146,15 @@ def make_copies(adapter: Optional[str], library: List[str], descriptions: List[s
             raise folders.full_disk(outdir, "the render copies", Status.SCRATCH)
         if ran.status != 0:
             where = "" if len(descriptions) == 1 else " on %s" % part_name(descriptions, part)
-            lines, repeated, not_found = adapter_messages(ran.err)
-            lines += ["(%d more like these from the other frames, left out)" % repeated] if repeated else []
+            lines, not_found = _said(report, names, ran.err)
             raise Failure(Status.ADAPT, "zelvorink-adapt failed (status %d)%s:" % (ran.status, where), *lines,
                           after=[NOT_FOUND] if not_found else [])
         for name in names:
             path = os.path.join(outdir, name)
             if not os.path.isfile(path) or os.path.getsize(path) == 0:
                 raise Failure(Status.ADAPT, "zelvorink-adapt wrote no %s" % name)
-        if ran.err.strip():  # its warnings, each once for all frames
-            lines, repeated, _ = adapter_messages(ran.err)
-            lines += ["(%d more like these from the other frames, left out)" % repeated] if repeated else []
+        lines, _ = _said(report, names, ran.err)  # its warnings, each once for all frames
+        if lines:
             say("zelvorink-adapt warns%s:" % ("" if len(descriptions) == 1 else " on %s" % part_name(descriptions, part)),
                 *lines)
         support[part] = _support_files(outdir, names)

@@ -60,8 +60,8 @@ TEST(AdaptCommand, Help) {
   for (const char* option : {"-h", "--help"}) {
     Command_result r = Adapt_command(option);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(Starts_with(r.out, "usage: zelvorink-adapt [-L DIR]... [--inputs LIST] OUTDIR FILE...\n"
-                                   "       zelvorink-adapt --template OUTDIR FILE...\n"
+    EXPECT_TRUE(Starts_with(r.out, "usage: zelvorink-adapt [-L DIR]... [--inputs LIST] [--report FILE] OUTDIR FILE...\n"
+                                   "       zelvorink-adapt --template [--report FILE] OUTDIR FILE...\n"
                                    "       zelvorink-adapt --version\nWrites"))
         << r.out;
     EXPECT_EQ(r.err, "");

@@ -106,7 +106,7 @@ def test_a_parse_error_is_shown_at_the_descriptions_line(ok, head, line, ends):
 
 ADAPTER = """#!/bin/sh
 # zelvorink-adapt's stand-in: two lines put in front of each copy, an include file beside them.
-while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done
+while [ "$1" = -L ] || [ "$1" = --inputs ] || [ "$1" = --report ]; do shift 2; done
 out=$1
 shift
 for f; do { printf '#version 1.0;\\n#include "scene.inc"\\n'; cat "$f"; } > "$out/$f"; done

@@ -184,7 +184,7 @@ def test_a_host_with_another_povray(farm):
 
 ADAPTER = """#!/bin/sh
 # zelvorink-adapt's stand-in: the copies include scene.inc, written beside them.
-while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done
+while [ "$1" = -L ] || [ "$1" = --inputs ] || [ "$1" = --report ]; do shift 2; done
 out=$1
 shift
 for f; do sed 's|^// the include|#include "scene.inc"|' "$f" > "$out/$f"; done

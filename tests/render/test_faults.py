@@ -104,7 +104,7 @@ def test_a_changed_include_file_is_rendered_again(ok):
     """The adapter's include and data files are part of what a picture is
     made from."""
     adapter = executable(ok.bin / "adapt", """#!/bin/sh
-while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done
+while [ "$1" = -L ] || [ "$1" = --inputs ] || [ "$1" = --report ]; do shift 2; done
 out=$1; shift
 for f; do cp "$f" "$out/$f"; done
 cp "$RECORD/scene.inc" "$out/scene.inc"

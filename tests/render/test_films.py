@@ -2,9 +2,13 @@
 three descriptions chained into one film (a repeated boundary frame shown
 once), -k DIR numbered on, a contact sheet, a preview, the copies and files
 of zelvorink-adapt (its -L folders in order, its summary once, its failures
-without the repeats of other frames), POV-Ray's warnings folded, an MP4."""
+without the repeats of other frames, as its report has them), POV-Ray's
+warnings folded, an MP4."""
 
+import json
 import subprocess
+import sys
+from typing import Dict, Optional
 
 import pytest
 
@@ -60,9 +64,10 @@ def test_the_preview(parts):
 
 ADAPTER = """#!/bin/sh
 # zelvorink-adapt's stand-in: records its arguments, writes each copy with
-# "declare" made "#declare" and a file of its own beside them.
+# "declare" made "#declare" and a file of its own beside them; an empty report.
 printf '%s\\n' "$@" > "$RECORD/adapt"
-while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done
+while [ "$1" = -L ] || [ "$1" = --inputs ] || [ "$1" = --report ]; do [ "$1" != --report ] || report=$2; shift 2; done
+: > "$report"
 out=$1
 shift
 for f; do
@@ -90,15 +95,18 @@ def test_the_adapters_copies_and_files(parts, tmp_path):
             "    7 declare -> #declare\n    2 composite removed\n") in ran.err
     # the last run was the second part's: its own folder first, then -L in order
     args = (parts.record / "adapt").read_text().split("\n")
-    assert args[0] == "--inputs"
-    assert args[2:8] == ["-L", str(other), "-L", str(parts.home / "lib1"), "-L", str(parts.home / "lib2")]
-    assert args[9:12] == ["ANM0.DAT", "ANM1.DAT", "ANM2.DAT"]
+    assert args[0] == "--inputs" and args[2] == "--report"
+    assert args[4:10] == ["-L", str(other), "-L", str(parts.home / "lib1"), "-L", str(parts.home / "lib2")]
+    assert args[11:14] == ["ANM0.DAT", "ANM1.DAT", "ANM2.DAT"]
 
 
 def test_the_adapters_warnings_shown_once(parts):
     # each frame's copy gets the same warning (the frames are copies of one template)
     warning = ('for f in ANM0.DAT ANM1.DAT ANM2.DAT ANM3.DAT; do printf "zelvorink-adapt: %s:2:3: warning: a comment '
-               'never closed\\n  /* x\\n  ^~\\nzelvorink-adapt: note: the copy closes it\\n" "$f" >&2; done\n')
+               'never closed\\n  /* x\\n  ^~\\nzelvorink-adapt: note: the copy closes it\\n" "$f" >&2; '
+               'printf \'{"severity":"warning","file":"%s","line":2,"column":3,"message":"a comment never closed",'
+               '"notes":["the copy closes it"],"text":["zelvorink-adapt: %s:2:3: warning: a comment never closed",'
+               '"  /* x","  ^~","zelvorink-adapt: note: the copy closes it"]}\\n\' "$f" "$f" >> "$report"; done\n')
     adapter = executable(parts.bin / "adapt", ADAPTER.replace('echo "$# declare', warning + 'echo "$# declare'))
     ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", env={"ZELVORINK_ADAPT": str(adapter), "NEED": "scene.inc"})
     assert ran.status == 0, ran.err
@@ -116,42 +124,85 @@ def test_no_adapt_renders_the_frame_files_as_written(parts):
     assert "adapted" not in ran.err
 
 
-# What a failing zelvorink-adapt says (a shell script's body, given the
-# arguments of the real one) and how the run passes it on: a message of a
+# A failing zelvorink-adapt: the records $RECORDS (JSON lines; one that names
+# the file {frame} once for every frame file it is given, by its name) into
+# its --report file (none with $NO_REPORT), and their lines on standard
+# error (or $SAYS there).
+FAILING_ADAPTER = """#!%s
+import json, os, sys
+args = sys.argv[1:]
+report = None
+while args[0] in ("-L", "--inputs", "--report"):
+    report = args[1] if args[0] == "--report" else report
+    args = args[2:]
+records = []
+for line in os.environ["RECORDS"].splitlines():
+    records += [line.replace("{frame}", frame) for frame in args[1:]] if "{frame}" in line else [line]
+lines = "".join(text + "\\n" for record in records for text in json.loads(record)["text"])
+sys.stderr.write(os.environ.get("SAYS", lines))
+if not os.environ.get("NO_REPORT"):
+    with open(report, "w", encoding="utf-8") as f:
+        f.write("".join(record + "\\n" for record in records))
+sys.exit(2)
+""" % sys.executable
+
+
+def record(*text: str, file: Optional[str] = None, missing: Optional[Dict[str, object]] = None) -> str:
+    """A record of zelvorink-adapt's report: the error whose lines are `text`."""
+    fields = {"severity": "error", **({"file": file} if file else {}), "message": text[0].split(" error: ")[-1],
+              "notes": [], **({"missing": missing} if missing else {}), "text": list(text)}
+    return json.dumps(fields)
+
+
+PARTS_MISSING = {"type": "include", "name": "parts.inc", "searched": [".", "/d"]}
+PARTS_NOT_THERE = record('zelvorink-adapt: {frame}:2:10: error: the include file "parts.inc" is not there; searched: ., /d',
+                         file="{frame}", missing=PARTS_MISSING)
+OF_ANM3 = record("zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone", file="ANM3.DAT")
+HINT = ('zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame '
+        "files)\n")
+FAILED = "zelvorink-render: zelvorink-adapt failed (status 2):\n"
+REPEATS = "(3 more like these from the other frames, left out)\n"
+
+# How the run passes on what a failing adapter's report says: a message of a
 # frame file that an earlier frame's repeats is left out; a file found
-# nowhere gets the hint to name its folder.
+# nowhere, by the report's "missing" and not by its wording, gets the hint to
+# name its folder. Without a report, its standard error as it is.
 FAILING_ADAPTERS = [
-    ("NoSpace", "echo 'zelvorink-adapt: cannot write x/ANM0.DAT: No space left on device' >&2",
-     "zelvorink-render: zelvorink-adapt failed (status 2):\n"
-     "zelvorink-adapt: cannot write x/ANM0.DAT: No space left on device\n"),
-    ("AnIncludeFileFoundNowhere",
-     'while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done\nshift\n'
-     'for f; do echo "zelvorink-adapt: $f:2:10: error: the include file \\"parts.inc\\" is not there; searched: ., /d" >&2; done\n'
-     "echo 'zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone' >&2",
-     "zelvorink-render: zelvorink-adapt failed (status 2):\n"
-     'zelvorink-adapt: ANM0.DAT:2:10: error: the include file "parts.inc" is not there; searched: ., /d\n'
-     "zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone\n"
-     "(3 more like these from the other frames, left out)\n"
-     'zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame '
-     "files)\n"),
+    ("NoSpace", [record("zelvorink-adapt: cannot write x/ANM0.DAT: No space left on device")], {},
+     FAILED + "zelvorink-adapt: cannot write x/ANM0.DAT: No space left on device\n"),
+    ("AnIncludeFileFoundNowhere", [PARTS_NOT_THERE, OF_ANM3], {},
+     FAILED + 'zelvorink-adapt: ANM0.DAT:2:10: error: the include file "parts.inc" is not there; searched: ., /d\n'
+     "zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone\n" + REPEATS + HINT),
     # a message with its source line, caret and note is one message
     ("AMessageWithItsSourceLine",
-     'while [ "$1" = -L ] || [ "$1" = --inputs ]; do shift 2; done\nshift\n'
-     'for f; do printf "zelvorink-adapt: %s:1:9: error: the include file \\"p.inc\\" is not there; searched: .\\n'
-     'include \\"p.inc\\"\\n        ^~~~~~~\\nzelvorink-adapt: note: a note\\n" "$f" >&2; done',
-     "zelvorink-render: zelvorink-adapt failed (status 2):\n"
-     'zelvorink-adapt: ANM0.DAT:1:9: error: the include file "p.inc" is not there; searched: .\n'
-     'include "p.inc"\n        ^~~~~~~\nzelvorink-adapt: note: a note\n'
-     "(3 more like these from the other frames, left out)\n"
-     'zelvorink-render: name the folder that holds such a file with -L DIR ("." is the scratch folder of the frame '
-     "files)\n"),
+     [record('zelvorink-adapt: {frame}:1:9: error: the include file "p.inc" is not there; searched: .', 'include "p.inc"',
+             "        ^~~~~~~", "zelvorink-adapt: note: a note", file="{frame}",
+             missing={"type": "include", "name": "p.inc", "searched": ["."]})], {},
+     FAILED + 'zelvorink-adapt: ANM0.DAT:1:9: error: the include file "p.inc" is not there; searched: .\n'
+     'include "p.inc"\n        ^~~~~~~\nzelvorink-adapt: note: a note\n' + REPEATS + HINT),
+    # the messages and the hint from the report, whatever standard error says
+    ("TheReportNotTheWording",
+     [record("zelvorink-adapt: {frame}:2:10: error: parts.inc: gone", file="{frame}", missing=PARTS_MISSING)],
+     {"SAYS": "zelvorink-adapt: worded otherwise\n"},
+     FAILED + "zelvorink-adapt: ANM0.DAT:2:10: error: parts.inc: gone\n" + REPEATS + HINT),
+    ("NotThereInWordsButNotMissing",
+     [record('zelvorink-adapt: {frame}:2:10: error: the include file "parts.inc" is not there; searched: ., /d',
+             file="{frame}")], {},
+     FAILED + 'zelvorink-adapt: ANM0.DAT:2:10: error: the include file "parts.inc" is not there; searched: ., /d\n'
+     + REPEATS),
+    ("NoReportStandardErrorAsItIs", [PARTS_NOT_THERE, OF_ANM3], {"NO_REPORT": "1"},
+     FAILED + "".join('zelvorink-adapt: ANM%d.DAT:2:10: error: the include file "parts.inc" is not there; searched: '
+                      "., /d\n" % k for k in range(4))
+     + "zelvorink-adapt: ANM3.DAT:5:1: error: a mistake of this frame alone\n"),
 ]
 
 
-@pytest.mark.parametrize("says,passed_on", [row[1:] for row in FAILING_ADAPTERS], ids=[row[0] for row in FAILING_ADAPTERS])
-def test_a_failing_adapter_stops_the_run(parts, says, passed_on):
-    failing = executable(parts.bin / "failing-adapt", "#!/bin/sh\n%s\nexit 2\n" % says)
-    ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat", env={"ZELVORINK_ADAPT": str(failing)})
+@pytest.mark.parametrize("records,env,passed_on", [row[1:] for row in FAILING_ADAPTERS],
+                         ids=[row[0] for row in FAILING_ADAPTERS])
+def test_a_failing_adapter_stops_the_run(parts, records, env, passed_on):
+    failing = executable(parts.bin / "failing-adapt", FAILING_ADAPTER)
+    ran = parts.run("-s", "80x60", "-o", "ok.gif", "a.dat",
+                    env={"ZELVORINK_ADAPT": str(failing), "RECORDS": "\n".join(records), **env})
     assert ran.status == 72
     assert ran.err.endswith(passed_on)
     assert parts.leftovers() == []
