@@ -68,6 +68,14 @@ struct Options {
   std::vector<std::string> files;
 };
 
+// Whether the --inputs list (if asked for) may be written, as the report
+// is checked; false after saying why not.
+bool Check_inputs_list(const std::string& list, const std::vector<std::string>& inputs, const std::string& out,
+                       const std::set<std::string>& copies) {
+  std::string problem = list.empty() ? std::string() : Side_file_problem(list, "list", inputs, out, copies);
+  return problem.empty() || Refuse(list, "the list (--inputs) " + problem);
+}
+
 // The options, or a status to end with (-1: go on).
 int Read_options(const std::vector<std::string>& args, Options* o) {
   if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
@@ -131,6 +139,7 @@ int Read_options(const std::vector<std::string>& args, Options* o) {
     if (!names.insert(Lower_case(name)).second)
       return Fail(path, "a second file named " + name + " (the copies would overwrite each other)");
   }
+  if (!Check_inputs_list(o->inputs, o->files, o->out, names)) return 2;
   return Check_report_file(o->files, o->out, names) ? -1 : 2;
 }
 
@@ -232,7 +241,9 @@ int Write_inputs(const std::string& list, const Run_files& r, std::size_t scenes
 int Adapt_copies(const Options& o, Run_files* r, New_files* made) {
   for (const std::string& path : o.files)
     if (!Add_file(r, path, Base_of(path))) return 2;
-  if (!Resolve_all(r) || !Check_names(*r) || !Check_report_file(Files_read(*r), r->out, Copy_names(*r))) return 2;
+  if (!Resolve_all(r) || !Check_names(*r) || !Check_inputs_list(o.inputs, Files_read(*r), r->out, Copy_names(*r)) ||
+      !Check_report_file(Files_read(*r), r->out, Copy_names(*r)))
+    return 2;
   for (Run_file& f : r->files) std::string().swap(f.original);  // no message shows a DKB file's own lines from here on
   std::vector<const std::string*> texts;
   for (const Run_file& f : r->files) texts.push_back(&f.text);

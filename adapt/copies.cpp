@@ -2,6 +2,7 @@
 #include "adapt/copies.h"
 
 #include "adapt/files.h"
+#include "foundation/ascii.h"
 #include "foundation/platform.h"
 
 std::string Target_problem(const std::string& folder, const std::string& name, const std::vector<std::string>& inputs) {
@@ -14,6 +15,20 @@ std::string Target_problem(const std::string& folder, const std::string& name, c
   for (const std::string& input : inputs)
     if (Same_named_file(target.c_str(), input.c_str()))
       return "is " + input + ", which this run reads: its copy would overwrite it";
+  return std::string();
+}
+
+std::string Side_file_problem(const std::string& file, const char* what, const std::vector<std::string>& inputs,
+                              const std::string& out, const std::set<std::string>& copies) {
+  File_kind kind;
+  if (Is_link(file.c_str()))
+    return std::string("is a link: zelvorink-adapt writes no ") + what + " over a link or through one (remove it first)";
+  if (Look_at_name(file.c_str(), &kind) && kind == KIND_FOLDER) return "is a folder";
+  for (const std::string& input : inputs)
+    if (Same_named_file(file.c_str(), input.c_str())) return "is " + input + ", which this run reads: name another file";
+  const std::string folder = Parent_of(file);
+  if (copies.count(Lower_case(Base_of(file))) && Same_named_file(folder.empty() ? "." : folder.c_str(), out.c_str()))
+    return "would take the place of a copy in " + out + ": name another file";
   return std::string();
 }
 

@@ -6,6 +6,7 @@
 #ifndef ZELVORINK_ADAPT_COPIES_H
 #define ZELVORINK_ADAPT_COPIES_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 /// or followed), a folder, or one of the files `inputs` (the files the run
 /// reads, compared by identity, links resolved).
 std::string Target_problem(const std::string& folder, const std::string& name, const std::vector<std::string>& inputs);
+
+/// Why `file`, which a run writes beside its copies (what = "report" for
+/// --report, "list" for --inputs), may not be written, or "": it is a link
+/// (never replaced or followed), a folder, one of `inputs`, or the place of
+/// one of the copies in the folder `out` (`copies`: their names in lower case).
+std::string Side_file_problem(const std::string& file, const char* what, const std::vector<std::string>& inputs,
+                              const std::string& out, const std::set<std::string>& copies);
 
 struct New_file {
   std::string path;  // the new file in the folder

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "adapt/copies.h"
 #include "adapt/files.h"
 #include "foundation/ascii.h"
 #include "foundation/platform.h"
@@ -167,19 +168,7 @@ void Report_into(const std::string& file) {
 bool Check_report_file(const std::vector<std::string>& inputs, const std::string& out,
                        const std::set<std::string>& copies) {
   if (!Kept.asked) return true;
-  std::string problem;
-  File_kind kind;
-  if (Is_link(Kept.file.c_str()))
-    problem = "is a link: zelvorink-adapt writes no report over a link or through one (remove it first)";
-  else if (Look_at_name(Kept.file.c_str(), &kind) && kind == KIND_FOLDER)
-    problem = "is a folder";
-  for (std::size_t i = 0; problem.empty() && i < inputs.size(); i++)
-    if (Same_named_file(Kept.file.c_str(), inputs[i].c_str()))
-      problem = "is " + inputs[i] + ", which this run reads: name another file";
-  const std::string folder = Parent_of(Kept.file);
-  if (problem.empty() && copies.count(Lower_case(Base_of(Kept.file))) &&
-      Same_named_file(folder.empty() ? "." : folder.c_str(), out.c_str()))
-    problem = "would take the place of a copy in " + out + ": name another file";
+  std::string problem = Side_file_problem(Kept.file, "report", inputs, out, copies);
   if (problem.empty()) return true;
   Kept.asked = false;
   return Refuse(Kept.file, "the report (--report) " + problem);

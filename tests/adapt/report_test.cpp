@@ -144,7 +144,8 @@ TEST(AdaptReport, AUsageErrorWithTheUsageAfterIt) {
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1);
 }
 
-// Where the report cannot go: nothing is written, and what was there stays.
+// Where the report or the list of the files read cannot go: nothing is
+// written, and what was there stays.
 struct Refused_case {
   const char* name;
   std::string args;
@@ -170,6 +171,15 @@ const Refused_case Refused_cases[] = {
     {"WhereTheCopyOfAnIncludeFileGoes", "--report out/Parts.INC out s/a.pov",
      "zelvorink-adapt: out/Parts.INC: error: the report (--report) would take the place of a copy in out: name another "
      "file\n"},
+    // the list of the files read (--inputs) the same
+    {"TheSceneFileAsTheList", "--inputs s/a.pov out s/a.pov",
+     "zelvorink-adapt: s/a.pov: error: the list (--inputs) is s/a.pov, which this run reads: name another file\n"},
+    {"AnIncludeFileItReadsAsTheList", "--inputs s/parts.inc out s/a.pov",
+     "zelvorink-adapt: s/parts.inc: error: the list (--inputs) is s/parts.inc, which this run reads: name another "
+     "file\n"},
+    {"ALinkAsTheList", "--inputs to-kept out s/a.pov",
+     "zelvorink-adapt: to-kept: error: the list (--inputs) is a link: zelvorink-adapt writes no list over a link or "
+     "through one (remove it first)\n"},
 };
 
 void PrintTo(const Refused_case& c, std::ostream* os) { *os << c.name; }
