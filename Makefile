@@ -57,7 +57,7 @@ help:
 	  '  tests-built       the programs and their tests compiled, not run' \
 	  '  test              build and run every test, then list the skipped ones with why' \
 	  '  sanitize          the tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)' \
-	  '  fuzz              both fuzz targets, zelvorink then zelvorink-adapt, FUZZ_SECONDS (60) each (build-fuzz/)' \
+	  '  fuzz              both fuzz targets, zelvorink then zelvorink-adapt, FUZZ_SECONDS (60) each (build-fuzz/; FUZZ_SEED=N repeatable)' \
 	  '  bench             time the frame writer, write docs/performance.md' \
 	  '  bench-render      zelvorink-render against frames rendered one after another, and the share of the GIF' \
 	  '  cross             cross-arm64 and cross-windows' \

@@ -263,7 +263,11 @@ void Adapt_tiles(Scene_edit* e, Adapt_run* run, const std::vector<std::size_t>& 
   bool changed = false, normal = false;
   // An item of a keyword reaches up to the next keyword (its values between).
   for (std::size_t i = 0; i < items.size();) {
-    std::size_t j = Is_mark(*e, items[i], '#') ? std::min(i + 2, items.size()) : i + 1;  // "#" and its word
+    std::size_t j = i + 1;
+    if (Is_mark(*e, items[i], '#')) {  // "#" and its word (after any more "#")
+      while (j < items.size() && Is_mark(*e, items[j], '#')) j++;
+      j = std::min(j + 1, items.size());
+    }
     while (j < items.size() && !Is_keyword(*run, Word(*e, items[j])) && !Is_mark(*e, items[j], '#')) j++;
     std::size_t first = items[i];
     std::size_t last = j < items.size() ? items[j] - 1 : close - 1;

@@ -2,6 +2,8 @@
 # Runs a fuzz target on the seed corpus for a bounded time and fails on any
 # finding (crash, broken check, leak, hang over 10 s per input).
 #   fuzz/run.sh FUZZER [SECONDS] [more libFuzzer flags...]
+# FUZZ_SEED=N makes the run repeatable (libFuzzer's -seed): CI's run then
+# tries the same inputs every time, and a red run is a change's own.
 # New inputs go to corpus/ and findings to findings/ beside the fuzzer
 # (corpus-NAME/ and findings-NAME/ for another target than zelvorink_fuzz,
 # whose dictionary is fuzz/NAME.dict and whose seeds FUZZ_SEEDS names).
@@ -29,7 +31,10 @@ seeds=()
 for folder in $seed_folders; do
   [ -d "$source/$folder" ] && seeds+=("$source/$folder")
 done
+seed=()
+if [ -n "${FUZZ_SEED:-}" ]; then seed=(-seed="$FUZZ_SEED"); fi
 "$fuzzer" \
+  "${seed[@]}" \
   -dict="$dict" \
   -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
   -max_total_time="$seconds" -print_final_stats=1 \

@@ -54,6 +54,15 @@ const std::vector<Language_case> Language_cases = {
     {"VersionADeclaredName", "declare version = 1\nobject { A }\nversion 2.0\n", LANGUAGE_POV10},
     {"Version1NameLikeALaterWord", "declare finish = texture { T }\nobject { A texture { finish } }\n", LANGUAGE_POV10},
     {"DkbWithLaterWordsInItsComments", "{ #macro pigment { } , }\nOBJECT Ball END_OBJECT\n", LANGUAGE_DKB212},
+    // a version line, which DKB never had, beside a word of DKB's
+    {"VersionLineBesideADkbWord", "RED version 3\n", LANGUAGE_POV3},
+    // "declare" declares only before "NAME =", and a version line only outside the blocks
+    {"DeclareWithoutAName", "declare version 1.0;\nx / y\n", LANGUAGE_POV10},
+    {"VersionDeclaredInsideABlock", "version 0\n#version 2\nobject { declare version = 1 }\n", LANGUAGE_POV10},
+    // a comment closed by a copy that reads like a template's mark is none: the mark has a blank after it
+    {"TemplateMarkWithoutItsBlank", "/* zelvorink-adapt --template: a POV-Ray 2.x scene, % before each directive */\n",
+     LANGUAGE_EMPTY},
+    {"VersionDeclaredInCapitals", "case_sensitive_no\nDECLARE version = version 2\n", LANGUAGE_POV10},
 };
 
 void PrintTo(const Language_case& c, std::ostream* os) { *os << c.name; }

@@ -1,0 +1,2 @@
+case_sensitive_no
+dEclare version=version 2

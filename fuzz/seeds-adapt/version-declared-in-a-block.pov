@@ -1,0 +1,2 @@
+version 0#version 2quadric{a
+declare version=
