@@ -144,3 +144,13 @@ std::string Adapt_later_file(const std::string& text, Scene_language language, b
   }
   return Write_copy(e);
 }
+
+std::string Read_as_its_language(std::string copy, Scene_language language, Adapt_run* run) {
+  const bool later = language == LANGUAGE_POV2 || language == LANGUAGE_POV3;
+  if (Scene_language_of(copy) == (later ? language : LANGUAGE_POV10)) return copy;
+  copy.insert(copy.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0,
+              !later ? "#version 1.0; " : language == LANGUAGE_POV2 ? "#version 2.0; " : "#version 3.62; ");
+  if (!later) Count(run, CHANGE_VERSION);
+  else Count_later(run, language == LANGUAGE_POV2 ? LATER_VERSION2 : LATER_VERSION3);
+  return copy;
+}

@@ -44,4 +44,11 @@ std::string Later_frame_text(const std::string& text, Adapt_run* run);
 /// unless it is `included`: read in the version of the file that includes it.
 std::string Adapt_later_file(const std::string& text, Scene_language language, bool included, Adapt_run* run);
 
+/// The copy of a file in `language`, read again in that language (a DKB
+/// file's copy, and one of a file in no known language, as 1.0's): where
+/// the copy alone would read as another (a rule made a version line of a
+/// word, a comment the copy closes reads as a template's mark, ...), that
+/// language's version line in front, after a byte order mark.
+std::string Read_as_its_language(std::string copy, Scene_language language, Adapt_run* run);
+
 #endif

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 #include "adapt/edit.h"
 #include "adapt/inside.h"
@@ -113,7 +114,10 @@ void Count_case_changes(const Scene_edit& e, Adapt_run* run) {
 
 std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language, bool included) {
   if (language == LANGUAGE_COUNT) language = Scene_language_of(text);
-  if (language == LANGUAGE_POV2 || language == LANGUAGE_POV3) return Adapt_later_file(text, language, included, run);
+  if (language == LANGUAGE_POV2 || language == LANGUAGE_POV3) {
+    std::string copy = Adapt_later_file(text, language, included, run);
+    return included ? copy : Read_as_its_language(std::move(copy), language, run);
+  }
   // What 1.0 ignored becomes comments first, until nothing more does (a
   // token made a comment leaves its neighbours next to each other); the
   // text so far keeps its semicolons for the rules after it.
@@ -140,7 +144,7 @@ std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language l
   Adapt_blocks(&e, run);
   Adapt_tokens(&e, run);
   Put_version(&e, run);
-  return Close_open_comment(Write_copy(e), run);
+  return Read_as_its_language(Close_open_comment(Write_copy(e), run), language, run);
 }
 
 void Second_pass(Adapt_run* run, const std::vector<Pass_file>& files,
