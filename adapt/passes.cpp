@@ -47,6 +47,8 @@ void Learn_names(const std::string& text, Adapt_run* run, std::vector<File_name_
     // the first token of the value ("union", "sphere", "<", "1", ...)
     std::string value = p + 3 < Size(e) ? Token_text(e, p + 3) : std::string();
     if (!Word(e, p + 3).empty()) value = Word(e, p + 3);
+    // a block of one name is that name, as its copy object { name } is
+    if (std::size_t lone = Lone_name_of(e, *run, p + 3)) value = Lone_name_kind(*run, Word(e, lone));
     run->declared.emplace(Word(e, p + 1), value);
   }
   Learn_bounds(e, run);

@@ -137,6 +137,53 @@ std::string Declared_as(const Adapt_run& run, const std::string& name) {
   return d == run.declared.end() ? std::string() : d->second;
 }
 
+// A shape, CSG or composite block at p that starts with a declared shape's
+// name: its items, the first one's declared kind and the members after it.
+struct Name_block {
+  std::vector<std::size_t> items;
+  std::string type;
+  std::vector<Member> members;
+};
+
+bool Read_name_block(const Scene_edit& e, const Adapt_run& run, std::size_t p, Name_block* b) {
+  const std::string& kw = Word(e, p);
+  bool composite = kw == "composite";
+  bool shape = Is_shape_word(kw);
+  if (!shape && !Is_csg_word(kw) && !composite) return false;
+  b->items = Block_items(e, p + 1);
+  if (b->items.empty() || !Is_name_at(e, run, b->items[0])) return false;
+  b->type = Declared_as(run, Word(e, b->items[0]));
+  if (!b->type.empty() && !Is_shape_word(b->type) && !Is_csg_word(b->type) && b->type != "object" &&
+      b->type != "composite")
+    return false;  // a declared vector or number: the later syntax "sphere { Centre 1 }"
+  if (b->type.empty() && b->items.size() > 1) {
+    std::size_t next = b->items[1];
+    if (Is_kind(e, next, SCENE_NUMBER) || Is_mark(e, next, '<') || Is_mark(e, next, '-') ||
+        Is_mark(e, next, '+') || Is_name_at(e, run, next))
+      if (shape) return false;  // a value follows the name: it is no declared shape
+  }
+  b->members = shape ? std::vector<Member>() : Members_after_first(e, run, b->items, composite);
+  return true;
+}
+
+}  // namespace
+
+std::size_t Lone_name_of(const Scene_edit& e, const Adapt_run& run, std::size_t p) {
+  if (Word(e, p) == "object" && Is_mark(e, p + 1, '{')) {
+    std::vector<std::size_t> items = Block_items(e, p + 1);
+    return items.size() == 1 && Is_name_at(e, run, items[0]) ? items[0] : 0;
+  }
+  Name_block b;
+  return Read_name_block(e, run, p, &b) && b.members.empty() ? b.items[0] : 0;
+}
+
+std::string Lone_name_kind(const Adapt_run& run, const std::string& name) {
+  std::string type = Declared_as(run, name);
+  return Is_shape_word(type) || Is_csg_word(type) || type == "composite" || type == "object" ? type : "object";
+}
+
+namespace {
+
 // "sphere { Name ... }": in 1.0 a shape keyword takes a declared shape of
 // its kind, in 3.7 that is object { Name ... }. A union, intersection or
 // composite that starts with a name and has more members keeps that name's
@@ -146,22 +193,12 @@ std::string Declared_as(const Adapt_run& run, const std::string& name) {
 void Adapt_shape_block(Scene_edit* e, Adapt_run* run, std::size_t p) {
   const std::string& kw = Word(*e, p);
   bool composite = kw == "composite";
-  bool shape = Is_shape_word(kw);
-  if (!shape && !Is_csg_word(kw) && !composite) return;
-  std::vector<std::size_t> items = Block_items(*e, p + 1);
-  if (items.empty() || !Is_name_at(*e, *run, items[0])) return;
+  Name_block b;
+  if (!Read_name_block(*e, *run, p, &b)) return;
+  const std::vector<std::size_t>& items = b.items;
+  const std::vector<Member>& members = b.members;
+  const std::string& type = b.type;
   std::size_t first = items[0];
-  std::string name = Word(*e, first);
-  std::string type = Declared_as(*run, name);
-  if (!type.empty() && !Is_shape_word(type) && !Is_csg_word(type) && type != "object" && type != "composite")
-    return;  // a declared vector or number: the later syntax "sphere { Centre 1 }"
-  if (type.empty() && items.size() > 1) {
-    std::size_t next = items[1];
-    if (Is_kind(*e, next, SCENE_NUMBER) || Is_mark(*e, next, '<') || Is_mark(*e, next, '-') ||
-        Is_mark(*e, next, '+') || Is_name_at(*e, *run, next))
-      if (shape) return;  // a value follows the name: it is no declared shape
-  }
-  std::vector<Member> members = shape ? std::vector<Member>() : Members_after_first(*e, *run, items, composite);
   if (members.empty()) {
     Replace(e, p, "object");
     Count(run, CHANGE_SHAPE_NAME);

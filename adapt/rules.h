@@ -37,6 +37,15 @@ void Choose_bound_twins(Adapt_run* run, const std::vector<const std::string*>& t
 /// textures, and in the bounds the copy's name; true when something changed.
 bool Adapt_bound_twins(Scene_edit* e, Adapt_run* run);
 
+/// Where the block at p stands for one declared name alone, which the copy
+/// has as object { name } (a shape, union, ... or object block holding only
+/// that name): the name's position; else 0.
+std::size_t Lone_name_of(const Scene_edit& e, const Adapt_run& run, std::size_t p);
+
+/// What a declared value that is such a lone name is declared as: the
+/// name's own kind where it is a shape's, else "object" (as the copy has it).
+std::string Lone_name_kind(const Adapt_run& run, const std::string& name);
+
 /// Counts one change of a kind.
 void Count(Adapt_run* run, int change, long times = 1);
 

@@ -1,0 +1,1 @@
+declare U=union{j{difference{U sphere{

@@ -1,0 +1,3 @@
+declare T = sphere { <0 0 0> 1 }
+declare U = union { T }
+object { difference { U sphere { <0 0 0> 0.5 } } }
