@@ -262,7 +262,8 @@ std::string Library_kind(const Adapt_run& run, std::string name) {
 bool Is_value(const Scene_edit& e, const Adapt_run& run, const std::vector<std::size_t>& items, std::size_t i) {
   if (i == 0) return false;
   std::size_t before = items[i - 1];
-  return Is_keyword(run, Word(e, before)) || Is_mark(e, before, '-') || Is_mark(e, before, '+');
+  bool directive = before > 0 && Is_mark(e, before - 1, '#');  // its word takes no value, whatever it is renamed
+  return (Is_keyword(run, Word(e, before)) && !directive) || Is_mark(e, before, '-') || Is_mark(e, before, '+');
 }
 
 // The value that follows a keyword at q: a number (signed or not) or a

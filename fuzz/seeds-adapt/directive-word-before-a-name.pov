@@ -1,0 +1,1 @@
+declare end=texture{frequency#end r

@@ -1,0 +1,1 @@
+declare end = texture { frequency 2 #end Stone }
