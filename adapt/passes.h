@@ -71,7 +71,8 @@ void Choose_new_names(Adapt_run* run, const std::vector<const std::string*>& tex
 /// 1.0's by now). Only tokens change: comments, strings, blanks and line
 /// ends stay as they are (but for the file names of run->targets), and no
 /// line is added or removed. The changes are counted in `run`. A 2.x or 3.x
-/// file `included` in its includer's version gets no version line.
+/// file `included` in its includer's version gets no version line; any
+/// other copy is read again in its file's language (Read_as_its_language).
 std::string Adapt_file(const std::string& text, Adapt_run* run, Scene_language language = LANGUAGE_COUNT,
                        bool included = false);
 
