@@ -184,12 +184,8 @@ std::string Template_mark(Scene_language language) {
 Scene_language Template_language(const std::string& text) {
   std::size_t at = text.find(Mark_start);
   if (at == std::string::npos) return LANGUAGE_COUNT;
-  // and the blank the template writes after it (a comment that a copy
-  // closes at the end of a file can never have one)
-  for (Scene_language l : {LANGUAGE_POV2, LANGUAGE_POV3}) {
-    const std::string mark = Template_mark(l);
-    if (text.compare(at, mark.size(), mark) == 0 && text.compare(at + mark.size(), 1, " ") == 0) return l;
-  }
+  for (Scene_language l : {LANGUAGE_POV2, LANGUAGE_POV3})
+    if (text.compare(at, Template_mark(l).size(), Template_mark(l)) == 0) return l;
   return LANGUAGE_COUNT;
 }
 

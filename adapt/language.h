@@ -41,7 +41,7 @@ double Version_in(const std::string& text);
 std::string Template_mark(Scene_language language);
 
 /// The language a template's mark says, or LANGUAGE_COUNT where the text
-/// holds no such comment followed by the blank a template writes after it.
+/// holds no such comment.
 Scene_language Template_language(const std::string& text);
 
 /// "DKB 2.12", "POV-Ray 1.0", "POV-Ray 2.x", "POV-Ray 3.x".

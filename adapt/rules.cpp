@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "adapt/language.h"
 #include "adapt/patterns.h"
 #include "adapt/words.h"
 
@@ -759,6 +760,10 @@ std::string Close_open_comment(std::string copy, Adapt_run* run) {
   if (end > last.start + 2 && copy[end - 1] == '\r') end--;
   std::string close;
   for (int i = 0; i < depth; i++) close += " */";
+  // not so that the comment reads as a template's mark, which a copy is not
+  if (Template_language(copy) == LANGUAGE_COUNT &&
+      Template_language(copy.substr(0, end) + close) != LANGUAGE_COUNT)
+    close.erase(0, 1);
   copy.insert(end, close);
   Count(run, CHANGE_OPEN_COMMENT);
   return copy;

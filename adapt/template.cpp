@@ -127,7 +127,7 @@ std::string Version1_template_text(const std::string& text, long count[], std::v
     at += t.length;
     if (Is_trivia(t)) continue;
     std::string token = t.kind == SCENE_STRING || t.kind == SCENE_NUMBER ? std::string() : text.substr(t.start, t.length);
-    version_declared = before2 == "declare" && before == "version" && token == "=";
+    version_declared = Same_ignoring_case(before2, "declare") && before == "version" && token == "=";
     before2 = before;
     before = token;
   }

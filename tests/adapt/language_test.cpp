@@ -59,9 +59,6 @@ const std::vector<Language_case> Language_cases = {
     // "declare" declares only before "NAME =", and a version line only outside the blocks
     {"DeclareWithoutAName", "declare version 1.0;\nx / y\n", LANGUAGE_POV10},
     {"VersionDeclaredInsideABlock", "version 0\n#version 2\nobject { declare version = 1 }\n", LANGUAGE_POV10},
-    // a comment closed by a copy that reads like a template's mark is none: the mark has a blank after it
-    {"TemplateMarkWithoutItsBlank", "/* zelvorink-adapt --template: a POV-Ray 2.x scene, % before each directive */\n",
-     LANGUAGE_EMPTY},
     {"VersionDeclaredInCapitals", "case_sensitive_no\nDECLARE version = version 2\n", LANGUAGE_POV10},
 };
 

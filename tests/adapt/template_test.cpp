@@ -31,6 +31,8 @@ TEST(Template, WhatCannotLoseItsHash) {
        "'#include' without a file name in quotes: zelvorink-adapt could not put its '#' back"},
       {"VersionOfAFileThatDeclaresVersion", "declare version = 1\n#version 1.0;\n", 20,
        "'#version' in a file that declares a name 'version': zelvorink-adapt could not tell the two apart"},
+      {"VersionOfAFileThatDeclaresVersionInCapitals", "case_sensitive_no\ndEclare version = 1\n#version 1.0;\n", 38,
+       "'#version' in a file that declares a name 'version': zelvorink-adapt could not tell the two apart"},
       {"VersionWithoutItsNumber", "#version V;\n", 0, "'#version' without its number: zelvorink-adapt could not put its '#' back"},
       {"HashOutsideADkbComment", "OBJECT { ball #1 } SPHERE <0 0 0> 1 END_SPHERE END_OBJECT #2\n", 58,
        "a '#' outside a comment, which DKB 2.12 does not read: zelvorink would read it as the mark of a value; a "

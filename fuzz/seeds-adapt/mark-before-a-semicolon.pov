@@ -1,0 +1,1 @@
+/* zelvorink-adapt --template: a POV-Ray 3.x scene, % before each directive */;

@@ -1,0 +1,1 @@
+text#version 1dEclare version=

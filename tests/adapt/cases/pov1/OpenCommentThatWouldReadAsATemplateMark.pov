@@ -1,0 +1,2 @@
+object { A }
+/* zelvorink-adapt --template: a POV-Ray 2.x scene, % before each directive
