@@ -27,6 +27,7 @@
 
 #include "adapt/dkb_scan.h"
 #include "adapt/dkb_words.h"
+#include "adapt/scan.h"
 #include "adapt/words.h"
 
 const char* const Dkb_change_text[DKB_CHANGE_COUNT] = {
@@ -538,7 +539,7 @@ std::string Write_text(Translation& t) {
 Dkb_translation Translate_dkb(const std::string& text) {
   Translation t;
   t.text = &text;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) t.begin = 3;
+  t.begin = Byte_order_mark_size(text);
   Read_tokens(&t);
   Read_blocks(&t);
   t.result.text = Write_text(t);

@@ -271,16 +271,12 @@ bool Is_declaration(const Scene_edit& e, std::size_t p, const Depth& d) {
   return d.depth == 0 && Word(e, p) == "declare" && Is_kind(e, p + 1, SCENE_WORD) && Is_mark(e, p + 2, '=');
 }
 
-static const char Byte_order_mark[] = "\xEF\xBB\xBF";
-
 std::string Write_copy(const Scene_edit& e) {
   const std::string& text = *e.text;
   Writer w{e, std::string()};
   w.out.reserve(text.size() + text.size() / 8 + 16);
-  if (text.compare(0, 3, Byte_order_mark) == 0) {
-    w.out += Byte_order_mark;
-    w.at = 3;
-  }
+  w.at = Byte_order_mark_size(text);
+  w.out.append(text, 0, w.at);
   Append(&w.out, e.prefix, false);
   std::vector<std::uint32_t> order(e.edits.size());
   std::iota(order.begin(), order.end(), 0u);

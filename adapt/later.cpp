@@ -25,6 +25,11 @@ void Count_later(Adapt_run* run, int change, long times = 1) {
   run->later[change] += times;
 }
 
+// What a copy of a 2.x or 3.x file that sets no version gets in front.
+const char* Version_line(Scene_language language) {
+  return language == LANGUAGE_POV2 ? "#version 2.0; " : "#version 3.62; ";
+}
+
 bool Is_mark_at(const std::string& text, const Scene_token& t, char mark) {
   return t.kind == SCENE_MARK && text[t.start] == mark;
 }
@@ -139,7 +144,7 @@ std::string Adapt_later_file(const std::string& text, Scene_language language, b
   }
   if (!included && Version_in(text) < 0) {
     bool two = language == LANGUAGE_POV2;
-    e.prefix = two ? "#version 2.0; " : "#version 3.62; ";
+    e.prefix = Version_line(language);
     Count_later(run, two ? LATER_VERSION2 : LATER_VERSION3);
   }
   return Write_copy(e);
@@ -148,8 +153,7 @@ std::string Adapt_later_file(const std::string& text, Scene_language language, b
 std::string Read_as_its_language(std::string copy, Scene_language language, Adapt_run* run) {
   const bool later = language == LANGUAGE_POV2 || language == LANGUAGE_POV3;
   if (Scene_language_of(copy) == (later ? language : LANGUAGE_POV10)) return copy;
-  copy.insert(copy.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0,
-              !later ? "#version 1.0; " : language == LANGUAGE_POV2 ? "#version 2.0; " : "#version 3.62; ");
+  copy.insert(Byte_order_mark_size(copy), later ? Version_line(language) : "#version 1.0; ");
   if (!later) Count(run, CHANGE_VERSION);
   else Count_later(run, language == LANGUAGE_POV2 ? LATER_VERSION2 : LATER_VERSION3);
   return copy;

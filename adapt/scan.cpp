@@ -114,3 +114,5 @@ int Open_comments(const std::string& text, const Scene_token& token) {
   }
   return depth;
 }
+
+std::size_t Byte_order_mark_size(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }

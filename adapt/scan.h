@@ -44,4 +44,8 @@ int Open_comments(const std::string& text, const Scene_token& token);
 /// Blanks and comments: what the scene language skips between tokens.
 bool Is_trivia(const Scene_token& token);
 
+/// The size of the UTF-8 byte order mark `text` starts with (3), or 0: a
+/// copy keeps it in front of anything it puts there.
+std::size_t Byte_order_mark_size(const std::string& text);
+
 #endif

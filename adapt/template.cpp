@@ -174,7 +174,7 @@ std::string Later_template_text(const std::string& text, Scene_language language
   bool marked = Template_language(text) != LANGUAGE_COUNT;
   std::string out;
   out.reserve(text.size() + text.size() / 32 + 64);
-  std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  std::size_t at = Byte_order_mark_size(text);
   out.append(text, 0, at);
   if (!marked) {
     out += Template_mark(language) + " ";
