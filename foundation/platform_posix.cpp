@@ -20,6 +20,7 @@
 #endif
 
 #include "foundation/ascii.h"
+#include "foundation/platform_path.h"
 
 extern char** environ;
 
@@ -50,6 +51,8 @@ static int Open_quietly(const char* name, int flags) {
   }
   return fd;
 }
+
+std::filesystem::path Native_path(const std::string& name) { return std::filesystem::path(name); }
 
 int Open_file_read(const char* name) { return Open_quietly(name, O_RDONLY); }
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "foundation/platform_path.h"
+
 static int Fault;  // errno of the last call that failed
 
 static int Failed() {
@@ -42,6 +44,8 @@ static std::wstring Wide_name(const char* name) {
   wide.resize(static_cast<std::size_t>(n - 1));
   return wide;
 }
+
+std::filesystem::path Native_path(const std::string& name) { return std::filesystem::path(Wide_name(name.c_str())); }
 
 static int Open_wide(const char* name, int flags) {
   std::wstring wide = Wide_name(name);
