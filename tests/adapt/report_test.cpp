@@ -9,38 +9,12 @@
 #include <ostream>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
-#include "tests/process.h"
+#include "tests/adapt/adapt_cases.h"
 #include "tests/test_util.h"
 
 namespace {
-
-using Files = std::vector<std::pair<std::string, std::string>>;
-
-// A run of the built zelvorink-adapt, POV-Ray's own include folder one of
-// the test's (that need not exist).
-Run_result Run_adapter(const std::string& args) {
-  static const std::string adapter = Built_path(ZELVORINK_ADAPT_BINARY);
-  Process_options options;
-  options.set_env.emplace_back("ZELVORINK_POVRAY_INCLUDE", "povray-include");
-  return Run_process(Built_argv(adapter, Words(args)), options);
-}
-
-void Make_files(const Files& files) {
-  for (const auto& file : files) {
-    std::filesystem::path folder = std::filesystem::u8path(file.first).parent_path();
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-    Write_file(file.first, file.second);
-  }
-}
-
-bool Empty_folder(const std::string& folder) {
-  std::error_code ignored;
-  return std::filesystem::is_empty(std::filesystem::u8path(folder), ignored);
-}
 
 // The lines of the records' "text" lists in turn, each ended by "\n": what
 // standard error must be. A JSON string as the report writes it.
@@ -68,7 +42,7 @@ std::string Texts_of(const std::string& report) {
 
 struct Report_case {
   const char* name;
-  Files files;
+  Named_files files;
   std::string args;
   int status;
   std::string report;
@@ -120,11 +94,11 @@ TEST_P(Report_table, RecordsEveryMessageAsStandardErrorShowsIt) {
   Scoped_temp_dir dir;
   Make_dir("out");
   Make_files(c.files);
-  Run_result r = Run_adapter(c.args);
-  EXPECT_EQ(r.status, c.status) << r.errors;
+  Command_result r = Adapt_command(c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_EQ(Read_file("r.jsonl"), c.report);
-  EXPECT_EQ(Texts_of(c.report), r.errors);
-  EXPECT_EQ(Empty_folder("out"), c.status != 0);
+  EXPECT_EQ(Texts_of(c.report), r.err);
+  EXPECT_EQ(Names_in("out").empty(), c.status != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, Report_table, testing::ValuesIn(Report_cases), Row_name<Report_case>);
@@ -133,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(Messages, Report_table, testing::ValuesIn(Report_cases)
 TEST(AdaptReport, AUsageErrorWithTheUsageAfterIt) {
   Scoped_temp_dir dir;
   Make_dir("out");
-  Run_result r = Run_adapter("--report r.jsonl --template -L lib out s/a.pov");
+  Command_result r = Adapt_command("--report r.jsonl --template -L lib out s/a.pov");
   EXPECT_EQ(r.status, 2);
   std::string report = Read_file("r.jsonl");
   const std::string why = "--template takes no -L: a template is a copy of the scene file alone";
   const std::string start = R"j({"severity":"error","message":")j" + why + R"j(","notes":[],"text":["zelvorink-adapt: error: )j" +
                             why + R"j(","usage: zelvorink-adapt [-L DIR]... )j";
   EXPECT_EQ(report.compare(0, start.size(), start), 0) << report;
-  EXPECT_EQ(Texts_of(report), r.errors);
+  EXPECT_EQ(Texts_of(report), r.err);
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1);
 }
 
@@ -196,11 +170,11 @@ TEST_P(Refused_table, NothingWritten) {
   std::filesystem::create_symlink("nowhere", "to-nowhere", ec);
   if (!ec) std::filesystem::create_symlink("kept", "to-kept", ec);
   if (ec) GTEST_SKIP() << "no links here: " << ec.message();
-  Run_result r = Run_adapter(c.args);
+  Command_result r = Adapt_command(c.args);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.errors, c.errors);
-  EXPECT_EQ(r.output, "");
-  EXPECT_TRUE(Empty_folder("out"));
+  EXPECT_EQ(r.err, c.errors);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Names_in("out"), "");
   EXPECT_EQ(Read_file("s/a.pov"), scene);
   EXPECT_EQ(Read_file("s/parts.inc"), parts);
   EXPECT_EQ(Read_file("kept"), "kept\n");
@@ -215,11 +189,11 @@ TEST(AdaptReport, AReportThatCannotBeWritten) {
   Scoped_temp_dir dir;
   Make_dir("out");
   Make_files({{"s/a.pov", "object { sphere { <0 0 0> 1 } }\n"}});
-  Run_result r = Run_adapter("--report no-folder/r.jsonl out s/a.pov");
+  Command_result r = Adapt_command("--report no-folder/r.jsonl out s/a.pov");
   EXPECT_EQ(r.status, 2);
   const std::string said = "zelvorink-adapt: no-folder/r.jsonl: error: the report (--report) cannot be written: ";
-  EXPECT_EQ(r.errors.compare(0, said.size(), said), 0) << r.errors;
-  EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+  EXPECT_EQ(r.err.compare(0, said.size(), said), 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_FALSE(Exists("no-folder"));
 }
 
